@@ -1,0 +1,84 @@
+// Round stamps and the stroke walk, shared by the pencil, the marker and (later) the
+// pattern and magic brushes, which differ only in what they write into each pixel.
+//
+// Disc walk: with r the brush size, offsets (dx, dy) = (i mod 2r - r, i div 2r - r) for
+// i in 0 .. 4r^2 - 1 (dy the outer coordinate), kept when dx^2 + dy^2 < r^2. So size 1 is
+// one pixel, 2 a 3x3 block, 3 a 5x5 block, 4 gives 45 pixels, 10 gives 305.
+// Paint gate: 0 <= px, 0 <= py, px < width, py < height, and the lock byte is 1 when the
+// lock is in force; tested in that order.
+// Stroke walk: Bresenham with diagonal steps from the truncated start to the truncated end;
+// the stamp falls on every (size/2 + 1)-th visited point, starting at index size/2.
+#pragma once
+
+#include <cstdlib>
+
+#include "brushes/paint_target.h"
+
+namespace brushes {
+
+// Calls write(p) with the byte index p of every pixel of the disc of radius r around (x, y)
+// that passes the paint gate, in the disc walk's order. Allocates nothing.
+template <class Write>
+inline void DiscWalk(const PaintTarget& t, int x, int y, int r, Write&& write) {
+  const int side = 2 * r;
+  const int count = side * side;
+  if (count < 1) return;
+  const int r2 = r * r;
+  for (int i = 0; i < count; ++i) {
+    const int dx = i % side - r;
+    const int dy = i / side - r;
+    if (dx * dx + dy * dy >= r2) continue;
+    const int px = x + dx;
+    const int py = y + dy;
+    if (px < 0 || py < 0 || px >= t.width || py >= t.height) continue;
+    const int p = (px + py * t.width) * 4;
+    if (t.useLock && t.lock[p] != 1) continue;
+    write(p);
+  }
+}
+
+// Calls stamp(x, y) at the stamped points of the stroke walk from `start` to `end`.
+template <class Stamp>
+inline void StrokeWalk(PointF start, PointF end, int brushSize, Stamp&& stamp) {
+  int x0 = static_cast<int>(start.x), y0 = static_cast<int>(start.y);
+  const int x1 = static_cast<int>(end.x), y1 = static_cast<int>(end.y);
+  const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+  const int sx = x1 > x0 ? 1 : -1, sy = y1 > y0 ? 1 : -1;
+  int err = dx - dy;
+  int counter = 0;
+  const int half = brushSize >> 1;
+  for (;;) {
+    if (++counter > half) {
+      stamp(x0, y0);
+      counter = 0;
+    }
+    const bool atEnd = x0 == x1 && y0 == y1;
+    const int e2 = 2 * err;
+    if (e2 > -dy) {
+      err -= dy;
+      x0 += sx;
+    }
+    if (e2 < dx) {
+      err += dx;
+      y0 += sy;
+    }
+    if (atEnd) break;
+  }
+}
+
+// Pencil: solid disc of `color`, alpha included.
+void DrawCircle(const PaintTarget& t, int x, int y, int brushSize, Rgba color);
+// Marker: each channel moves a tenth of the way toward `color`, scaled by its opacity
+// (the alpha channel only for an opaque colour), in floats, truncated to a byte.
+void DrawAdditiveCircle(const PaintTarget& t, int x, int y, int brushSize, Rgba color);
+// One pixel at byte index `p`: no clipping, no lock test.
+inline void DrawPoint(uint8_t* pixels, int p, Rgba c) {
+  pixels[p] = c.r;
+  pixels[p + 1] = c.g;
+  pixels[p + 2] = c.b;
+  pixels[p + 3] = c.a;
+}
+void DrawLine(const PaintTarget& t, PointF start, PointF end, int brushSize, Rgba color);
+void DrawAdditiveLine(const PaintTarget& t, PointF start, PointF end, int brushSize, Rgba color);
+
+}  // namespace brushes

@@ -1,0 +1,47 @@
+// The back-end interface: what the engine asks of a display. Two implementations:
+// backends/sdl (a real window) and backends/headless (an off-screen surface with the same
+// drawing code, for tests and scripted runs with no display).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/texture.h"
+
+namespace platform {
+
+struct DeviceConfig {
+  int width = 1280, height = 720;
+  std::string title = "Coloring Book";
+  bool vsync = true;
+};
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // Reads window and input events, feeding Input and Screen. False once the user asked to quit.
+  virtual bool PollEvents() = 0;
+  // Copies the texture's CPU data to its GPU copy (creating it as needed).
+  virtual void Upload(Texture& tex) = 0;
+  // The texture is being destroyed.
+  virtual void Release(Texture& tex) = 0;
+  // Draws the loaded scenes: camera background, world renderers by sortingOrder, then widgets.
+  virtual void Render() = 0;
+  // The frame drawn by the last Render, as RGB bytes, top row first.
+  virtual bool ReadScreen(std::vector<uint8_t>& rgb, int& width, int& height) = 0;
+  virtual void Present() = 0;
+  virtual bool headless() const = 0;
+};
+
+// The process's device, or nullptr (pure unit tests run without one).
+Device* CurrentDevice();
+void SetCurrentDevice(Device* device);
+
+std::unique_ptr<Device> CreateSdlDevice(const DeviceConfig& config);       // nullptr on failure, logged
+std::unique_ptr<Device> CreateHeadlessDevice(const DeviceConfig& config);  // nullptr on failure, logged
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+// Folders and plain files.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Files {
+ public:
+  // Where preferences and the log live: set by --data-dir, else $XDG_DATA_HOME/coloring-book,
+  // else ~/.local/share/coloring-book. Created on first use.
+  static const std::string& DataDir();
+  static void SetDataDir(const std::string& dir);
+  // The temporary cache folder ($XDG_CACHE_HOME/coloring-book or ~/.cache/coloring-book).
+  static const std::string& TemporaryCachePath();
+  // The folder holding the game's art and sounds (set by the app from its own location).
+  static const std::string& AssetDir();
+  static void SetAssetDir(const std::string& dir);
+
+  static bool MakeDirs(const std::string& dir);
+  // Writes atomically (temporary file, then rename). False on failure, logged.
+  static bool WriteBytes(const std::string& path, const uint8_t* data, size_t size);
+  static std::optional<std::vector<uint8_t>> ReadBytes(const std::string& path);
+};
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+// Textures: a CPU copy in bottom-row-first order (row 0 is the bottom row, texture
+// coordinate v = 0) and, once Apply() has run with a device present, a GPU copy.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/bytes.h"
+#include "platform/math.h"
+
+namespace platform {
+
+enum class TextureFormat { RGBA8, RGB8 };
+enum class FilterMode { Point, Bilinear };
+enum class WrapMode { Clamp, Repeat };
+
+class Texture {
+ public:
+  Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  TextureFormat format() const { return format_; }
+  int bytesPerPixel() const { return format_ == TextureFormat::RGBA8 ? 4 : 3; }
+  size_t byteSize() const { return data_.size(); }
+
+  FilterMode filterMode = FilterMode::Point;
+  WrapMode wrapMode = WrapMode::Clamp;
+  std::string name;
+
+  // Replaces the CPU copy with `size` bytes in this texture's layout (bottom row first).
+  // A size other than byteSize() logs a line and changes nothing; answers whether it loaded.
+  bool LoadRawTextureData(const uint8_t* bytes, size_t size);
+  uint8_t* rawData() { return data_.data(); }  // write, then Apply()
+  const uint8_t* rawData() const { return data_.data(); }
+
+  // Pixel reads; (0, 0) is the bottom-left pixel; coordinates are clamped.
+  ColorF GetPixel(int x, int y) const;
+  Rgba GetPixel32(int x, int y) const;
+  void SetPixel32(int x, int y, Rgba c);  // CPU copy only, until Apply()
+
+  // Uploads the whole CPU copy to the device (one upload per call). Without a device it
+  // only counts. uploadCount() is for tests and benchmarks.
+  void Apply();
+  int64_t uploadCount() const { return uploads_; }
+
+  // Back ends keep their GPU object here.
+  void* gpuHandle = nullptr;
+  bool gpuDirty = true;
+
+ private:
+  int width_, height_;
+  TextureFormat format_;
+  PageBuffer data_;
+  int64_t uploads_ = 0;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+// Loads a PNG or JPEG file into an RGBA8 texture (flipped to bottom row first). Files
+// declaring more than `maxPixels` pixels are refused before decoding. Logs and answers
+// nullptr on failure.
+TexturePtr LoadTextureFile(const std::string& path, int64_t maxPixels = 4096 * 4096);
+
+// Writes `width` x `height` RGBA or RGB pixels given bottom row first as an upright PNG.
+bool WritePng(const std::string& path, const uint8_t* bytes, int width, int height, bool rgba,
+              int compressionLevel = 1);
+
+// An off-screen image that the render-target operations draw into.
+class RenderTexture {
+ public:
+  RenderTexture(int width, int height);
+  int width() const { return w_; }
+  int height() const { return h_; }
+  PageBuffer pixels;  // RGBA8, bottom row first
+ private:
+  int w_, h_;
+};
+
+class Graphics {
+ public:
+  // Draws `src` into `dst` at the size of `dst`: an exact copy when the sizes match,
+  // bilinear scaling otherwise. Channel values are not converted in any colour space.
+  static void Blit(const Texture& src, RenderTexture& dst);
+  // The render target that ReadPixels reads from (nullptr: the screen).
+  static RenderTexture* active();
+  static void SetActive(RenderTexture* rt);
+  // Copies the active render target's rectangle (bottom-left origin) into `dst` at (0, 0).
+  static void ReadPixels(Texture& dst, int x, int y, int w, int h);
+  // Bilinear scaled copy into a new RGBA8 texture.
+  static TexturePtr ScaledCopy(const Texture& src, int width, int height);
+};
+
+}  // namespace platform
