@@ -1,0 +1,7 @@
+#pragma once
+
+#include "platform/scene.h"
+
+namespace app {
+void BuildMainScene(platform::Scene& scene);
+}  // namespace app

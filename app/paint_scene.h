@@ -1,0 +1,45 @@
+// "PaintScene", built in code.
+#pragma once
+
+#include <functional>
+
+#include "platform/camera.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace app {
+
+void BuildPaintScene(platform::Scene& scene);
+
+// Where the board goes on a screen of this size: below the top bar, keeping the picture's
+// aspect ratio, centred in what is left.
+platform::Rect BoardScreenRect(int screenW, int screenH, int pictureW, int pictureH);
+
+// Places the board's four corner markers (and the camera) from the screen size, and again
+// whenever the window is resized, rebuilding the board quad so the picture stays whole.
+class BoardLayout : public platform::Behaviour {
+ public:
+  platform::Camera* camera = nullptr;
+  int pictureW = 1024, pictureH = 576;
+  void Place();
+  void Update() override;
+
+ private:
+  int placedW_ = -1, placedH_ = -1;
+};
+
+// A button action that must be pressed twice within a few seconds; the first press shows
+// `hint`.
+class ConfirmTap : public platform::Behaviour {
+ public:
+  std::function<void()> action;
+  platform::Text* hint = nullptr;
+  void Press();
+  void Update() override;
+
+ private:
+  double armedAt_ = -1;
+};
+
+}  // namespace app

@@ -1,0 +1,68 @@
+#include "app/ui_kit.h"
+
+#include "app/assets.h"
+
+using namespace platform;
+
+namespace app {
+
+GameObject& MakeUiRoot(Scene& scene, const std::string& name) {
+  GameObject& root = scene.CreateObject(name);
+  auto& canvas = root.AddComponent<UiCanvas>();
+  canvas.matchWidthOrHeight = 1.0f;  // scale with the screen height: fits landscape and portrait
+  root.AddComponent<GraphicRaycaster>();
+  root.AddComponent<UiRect>().Stretch();
+  return root;
+}
+
+Button& IconButton(GameObject& parent, const std::string& name, const std::string& icon, ColorF background,
+                   Vec2 anchor, Vec2 pos, float size, std::function<void()> onClick) {
+  GameObject& obj = parent.AddChild(name);
+  obj.AddComponent<UiRect>().Place(anchor, pos, {size, size});
+  auto& bg = obj.AddComponent<Image>();
+  bg.color = background;
+  bg.cornerRadius = size * 0.28f;
+  auto& button = obj.AddComponent<Button>();
+  button.targetGraphic = &bg;
+  if (onClick) button.AddListener(std::move(onClick));
+
+  GameObject& glyph = obj.AddChild(name + " icon");
+  const float inset = size * 0.16f;
+  glyph.AddComponent<UiRect>().Stretch(inset, inset, inset, inset);
+  if (SpritePtr sprite = AssetSprite("icons/" + icon + ".png")) {
+    auto& img = glyph.AddComponent<Image>();
+    img.sprite = sprite;
+    img.raycastTarget = false;
+  } else {
+    auto& text = glyph.AddComponent<Text>();
+    text.text = icon;
+    text.fontSize = static_cast<int>(size * 0.22f);
+    text.bold = true;
+    text.color = palette::kInk;
+  }
+  return button;
+}
+
+Text& Label(GameObject& parent, const std::string& name, const std::string& text, int fontSize, ColorF color,
+            Vec2 anchor, Vec2 pos, Vec2 size) {
+  GameObject& obj = parent.AddChild(name);
+  obj.AddComponent<UiRect>().Place(anchor, pos, size);
+  auto& t = obj.AddComponent<Text>();
+  t.text = text;
+  t.fontSize = fontSize;
+  t.color = color;
+  t.bold = true;
+  return t;
+}
+
+Image& Panel(GameObject& parent, const std::string& name, ColorF color, float cornerRadius, float left, float top,
+             float right, float bottom) {
+  GameObject& obj = parent.AddChild(name);
+  obj.AddComponent<UiRect>().Stretch(left, top, right, bottom);
+  auto& img = obj.AddComponent<Image>();
+  img.color = color;
+  img.cornerRadius = cornerRadius;
+  return img;
+}
+
+}  // namespace app

@@ -1,0 +1,163 @@
+// The canvas controller: owns the picture being coloured, its board quad and texture, the
+// stroke input, the undo history and the stored picture.
+//
+// Lifecycle (one controller per visit of "PaintScene"):
+//   Awake       creation step: finds the pointer ray caster, picks the mask image,
+//               InitializeEverything (mesh, texture, buffers, mask, history start)
+//   Start       first-frame step: sets up the tool and palette controls
+//   LateUpdate  per-frame step: ChangeMagicColor, MousePaint, UpdateTexture, in that order
+// Button handlers run between frames (the engine processes clicks before Update).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "brushes/paint_target.h"
+#include "canvas/picture_history.h"
+#include "platform/bytes.h"
+#include "platform/object.h"
+#include "platform/render.h"
+#include "platform/texture.h"
+#include "platform/ui.h"
+
+enum class DrawMode : int32_t { Pencil = 0, Marker = 1, Spray = 2, Sticker = 3, Pattern = 4, Magic = 5 };
+
+// Names as the driver and logs spell them; nullopt for an unknown name.
+std::optional<DrawMode> DrawModeFromName(std::string_view name);
+const char* DrawModeName(DrawMode mode);
+
+class ColoringBookManager : public platform::Behaviour {
+ public:
+  // The hand-over from the picture list: set before "PaintScene" is loaded.
+  static inline int32_t maskTexIndex = -1;
+  static inline std::string ID = "0";
+
+  static constexpr int kDefaultWidth = 1024;
+  static constexpr int kDefaultHeight = 576;
+
+  // ---- configured by the scene ----
+  platform::MaterialPtr maskTexMaterial;
+  platform::TexturePtr maskTex;  // set at creation: readable copy of the chosen mask
+  std::vector<platform::TexturePtr> maskTexList;
+  std::vector<Rgba> paintColors;
+  std::vector<platform::Image*> buttonColors;
+  // ---- internal state ----
+  Rgba paintColor{255, 0, 0, 255};
+  int32_t brushSize = 8;
+  std::vector<int32_t> brushesSize;                // scene
+  std::vector<platform::Button*> buttonBrushesSize;  // scene
+  platform::Button* paintBucketButton = nullptr;     // scene
+  DrawMode drawMode = DrawMode::Pencil;
+  bool useLockArea = true;
+  platform::PageBuffer lockMaskPixels;
+  int32_t selectedColorNumber = 0;
+  Rgba magicColor{255, 0, 0, 255};
+  float changeMagicColorTime = 0;
+  std::vector<platform::TexturePtr> stickers;       // scene
+  std::vector<platform::Image*> buttonStickers;     // scene
+  int32_t selectedSticker = 0;
+  std::vector<uint8_t> stickerBytes;
+  int32_t stickerWidth = 0, stickerHeight = 0;
+  int32_t stickerWidthHalf = 0;
+  int32_t texWidthMinusStickerWidth = 0, texHeightMinusStickerHeight = 0;
+  std::vector<platform::TexturePtr> customPatterns;  // scene
+  std::vector<platform::Image*> buttonPatterns;      // scene
+  std::vector<uint8_t> patternBrushBytes;
+  int32_t customPatternWidth = 0, customPatternHeight = 0;
+  int32_t selectedPattern = 0;
+  bool paintBucketMode = false;
+  platform::TexturePtr sprayModeBrush;  // scene
+  std::vector<uint8_t> sprayModeBrushBytes;
+  int32_t sprayModeWidth = 0, sprayModeHeight = 0;
+  int32_t sprayModeWidthHalf = 0;
+  int32_t texWidthMinusSprayModeWidth = 0, texHeightMinusSprayModeHeight = 0;
+  platform::Vec2 lastPaintedSprayModePos{};
+  std::unique_ptr<canvas::PictureHistory> undoPixels;  // the snapshots; see picture_history.h
+  int32_t redoIndex = 0;
+  platform::PageBuffer pixels;
+  platform::PageBuffer maskPixels;
+  platform::TexturePtr tex;
+  int32_t texWidth = kDefaultWidth, texHeight = kDefaultHeight;
+  platform::RaycastHit hit{};
+  bool wentOutside = false;
+  platform::Vec2 pixelUV{}, pixelUVOld{};
+  bool textureNeedsUpdate = false;
+  platform::Button* undoButton = nullptr;             // scene
+  platform::Button* redoButton = nullptr;             // scene
+  platform::Button* musicButtonController = nullptr;  // scene
+  platform::SpritePtr musicButtonOn, musicButtonOff;  // scene
+  platform::Image* brushColorImage = nullptr;         // scene
+  std::vector<ColorF> themes;                         // scene
+  platform::GraphicRaycaster* m_Raycaster = nullptr;
+  platform::EventSystem* m_EventSystem = nullptr;
+  bool clickOnUI = false;
+
+  // ---- lifecycle ----
+  void Awake() override;  // the creation step
+  void Start() override;  // the first-frame step
+  void LateUpdate() override;  // the per-frame step
+
+  // ---- start-up and texture ----
+  void InitializeEverything();
+  void CreateFullScreenQuad();
+  void ReadMaskImage();
+  static platform::TexturePtr DuplicateTexture(const platform::Texture& source);
+  void UpdateTexture();
+
+  // ---- stroke input ----
+  void MousePaint();
+
+  // ---- round brushes and stroke lines ----
+  void DrawCircle(int x, int y);
+  void DrawAdditiveCircle(int x, int y);
+  void DrawPoint(int pixel);
+  void DrawLine(platform::Vec2 start, platform::Vec2 end);
+  void DrawAdditiveLine(platform::Vec2 start, platform::Vec2 end);
+
+  // ---- tools whose pixel work is not built yet (see pending_tools.cpp) ----
+  void CreateAreaLockMask(int x, int y);
+  void FloodFillWithTreshold(int x, int y);
+  void FloodFillMaskOnlyWithThreshold(int x, int y);
+  void DrawPatternCircle(int x, int y);
+  void FloodFillPatternWithTreshold(int x, int y);
+  void FloodFillPatternMaskOnlyWithThreshold(int x, int y);
+  void DrawLineWithPattern(platform::Vec2 start, platform::Vec2 end);
+  void DrawSprayBrush(int px, int py);
+  void DrawSticker(int px, int py);
+  void DrawMagicCircle(int x, int y);
+  void DrawMagicLine(platform::Vec2 start, platform::Vec2 end);
+  void ChangeMagicColor();
+
+  // ---- history, clearing, stored pictures, navigation ----
+  int32_t RedoIndex() const { return redoIndex; }
+  void RedoIndex(int32_t value);
+  void OnUndoButtonClicked();
+  void OnRedoButtonClicked();
+  void OnClearButtonClicked();
+  void SaveImage(const std::string& key);
+  std::optional<platform::PageBuffer> LoadImage(const std::string& key);
+  void OnHomeButtonClicked();
+  void GotoNextLevel();
+  void GotoPreviousLevel();
+  void QuitApplication();
+
+  // ---- scripted access ----
+  bool Invoke(std::string_view operation, const platform::Args& args) override;
+  bool SetField(std::string_view field, const platform::Args& args) override;
+  // A field's value as text (for the driver's `get`); nullopt for an unknown name.
+  std::optional<std::string> GetField(std::string_view field) const;
+
+  // The buffers as the pixel code sees them.
+  brushes::PaintTarget Target();
+  size_t PictureBytes() const { return size_t(texWidth) * size_t(texHeight) * 4; }
+
+ private:
+  void HistoryStart();
+  void UploadNow();  // clear, undo and redo upload at once, without the flag
+  bool BoardRay();   // camera ray against layer 0; the hit goes to `hit`
+  platform::Vec2 HitToPixel() const;
+  platform::Renderer* BoardRenderer() const;
+};

@@ -1,0 +1,135 @@
+// The canvas's operations and fields by name, for the headless driver's `call`, `set`, `get`.
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "canvas/coloring_book_manager.h"
+#include "platform/args.h"
+
+using namespace platform;
+
+namespace {
+
+using Op = std::function<void(ColoringBookManager&, const Args&)>;
+
+Vec2 PointArg(const Args& a, size_t i) { return {FloatArg(a, i), FloatArg(a, i + 1)}; }
+
+const std::map<std::string, Op, std::less<>>& Operations() {
+  static const std::map<std::string, Op, std::less<>> ops = {
+      {"OnUndoButtonClicked", [](auto& c, auto& a) { ExpectArgs(a, 0), c.OnUndoButtonClicked(); }},
+      {"OnRedoButtonClicked", [](auto& c, auto& a) { ExpectArgs(a, 0), c.OnRedoButtonClicked(); }},
+      {"OnClearButtonClicked", [](auto& c, auto& a) { ExpectArgs(a, 0), c.OnClearButtonClicked(); }},
+      {"OnHomeButtonClicked", [](auto& c, auto& a) { ExpectArgs(a, 0), c.OnHomeButtonClicked(); }},
+      {"GotoNextLevel", [](auto& c, auto& a) { ExpectArgs(a, 0), c.GotoNextLevel(); }},
+      {"GotoPreviousLevel", [](auto& c, auto& a) { ExpectArgs(a, 0), c.GotoPreviousLevel(); }},
+      {"QuitApplication", [](auto& c, auto& a) { ExpectArgs(a, 0), c.QuitApplication(); }},
+      {"SaveImage", [](auto& c, auto& a) { ExpectArgs(a, 1), c.SaveImage(StringArg(a, 0)); }},
+      {"UpdateTexture", [](auto& c, auto& a) { ExpectArgs(a, 0), c.UpdateTexture(); }},
+      {"CreateFullScreenQuad", [](auto& c, auto& a) { ExpectArgs(a, 0), c.CreateFullScreenQuad(); }},
+      {"DrawCircle",
+       [](auto& c, auto& a) {
+         ExpectArgs(a, 2);
+         c.DrawCircle(IntArg(a, 0), IntArg(a, 1));
+         c.textureNeedsUpdate = true;
+       }},
+      {"DrawAdditiveCircle",
+       [](auto& c, auto& a) {
+         ExpectArgs(a, 2);
+         c.DrawAdditiveCircle(IntArg(a, 0), IntArg(a, 1));
+         c.textureNeedsUpdate = true;
+       }},
+      {"DrawLine",
+       [](auto& c, auto& a) {
+         ExpectArgs(a, 4);
+         c.DrawLine(PointArg(a, 0), PointArg(a, 2));
+         c.textureNeedsUpdate = true;
+       }},
+      {"DrawAdditiveLine",
+       [](auto& c, auto& a) {
+         ExpectArgs(a, 4);
+         c.DrawAdditiveLine(PointArg(a, 0), PointArg(a, 2));
+         c.textureNeedsUpdate = true;
+       }},
+  };
+  return ops;
+}
+
+std::string ColorText(Rgba c) {
+  return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a);
+}
+
+uint8_t ByteArg(const Args& a, size_t i) {
+  const int v = IntArg(a, i);
+  if (v < 0 || v > 255) throw ArgError{"not a byte (0..255): '" + a[i] + "'"};
+  return static_cast<uint8_t>(v);
+}
+
+}  // namespace
+
+bool ColoringBookManager::Invoke(std::string_view operation, const Args& args) {
+  const auto& ops = Operations();
+  auto it = ops.find(operation);
+  if (it == ops.end()) return false;
+  it->second(*this, args);
+  return true;
+}
+
+bool ColoringBookManager::SetField(std::string_view field, const Args& a) {
+  if (field == "brushSize") {
+    ExpectArgs(a, 1);
+    brushSize = IntArg(a, 0);
+  } else if (field == "paintColor") {
+    ExpectArgs(a, 4);
+    paintColor = Rgba{ByteArg(a, 0), ByteArg(a, 1), ByteArg(a, 2), ByteArg(a, 3)};
+  } else if (field == "magicColor") {
+    ExpectArgs(a, 4);
+    magicColor = Rgba{ByteArg(a, 0), ByteArg(a, 1), ByteArg(a, 2), ByteArg(a, 3)};
+  } else if (field == "drawMode") {
+    ExpectArgs(a, 1);
+    auto mode = DrawModeFromName(a[0]);
+    if (!mode) {
+      auto n = ParseInt(a[0]);
+      if (!n || *n < 0 || *n > 5) throw ArgError{"unknown draw mode '" + a[0] + "'"};
+      mode = static_cast<DrawMode>(*n);
+    }
+    drawMode = *mode;
+  } else if (field == "paintBucketMode") {
+    ExpectArgs(a, 1);
+    paintBucketMode = BoolArg(a, 0);
+  } else if (field == "selectedColorNumber") {
+    ExpectArgs(a, 1);
+    selectedColorNumber = IntArg(a, 0);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> ColoringBookManager::GetField(std::string_view field) const {
+  auto b = [](bool v) { return std::string(v ? "1" : "0"); };
+  if (field == "brushSize") return std::to_string(brushSize);
+  if (field == "paintColor") return ColorText(paintColor);
+  if (field == "magicColor") return ColorText(magicColor);
+  if (field == "drawMode") return std::string(DrawModeName(drawMode));
+  if (field == "paintBucketMode") return b(paintBucketMode);
+  if (field == "useLockArea") return b(useLockArea);
+  if (field == "texWidth") return std::to_string(texWidth);
+  if (field == "texHeight") return std::to_string(texHeight);
+  if (field == "redoIndex") return std::to_string(redoIndex);
+  if (field == "historyCount") return std::to_string(undoPixels ? undoPixels->count() : 0);
+  if (field == "historyBytes") return std::to_string(undoPixels ? undoPixels->memoryBytes() : 0);
+  if (field == "undoInteractable") return b(undoButton && undoButton->interactable);
+  if (field == "redoInteractable") return b(redoButton && redoButton->interactable);
+  if (field == "wentOutside") return b(wentOutside);
+  if (field == "clickOnUI") return b(clickOnUI);
+  if (field == "textureUploads") return std::to_string(tex ? tex->uploadCount() : 0);
+  if (field == "ID") return ID;
+  if (field == "maskTexIndex") return std::to_string(maskTexIndex);
+  if (field == "pixelUV" || field == "pixelUVOld") {
+    const Vec2 v = field == "pixelUV" ? pixelUV : pixelUVOld;
+    std::ostringstream s;
+    s << v.x << " " << v.y;
+    return s.str();
+  }
+  return std::nullopt;
+}
