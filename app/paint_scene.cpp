@@ -32,6 +32,15 @@ Rect BoardScreenRect(int screenW, int screenH, int pictureW, int pictureH) {
   return Rect{(screenW - w) / 2, top + (availH - h) / 2, w, h};
 }
 
+std::optional<Vec2> PictureToScreen(const ColoringBookManager& canvas, float x, float y) {
+  auto* filter = canvas.gameObject().GetComponent<MeshFilter>();
+  Camera* camera = Camera::main();
+  if (!filter || !filter->mesh || filter->mesh->vertices.size() < 4 || !camera) return std::nullopt;
+  const auto& v = filter->mesh->vertices;  // bottom-left, top-left, top-right, bottom-right
+  const float u = (x + 0.5f) / canvas.texWidth, t = (y + 0.5f) / canvas.texHeight;
+  return camera->WorldToScreenPoint(v[0] + (v[3] - v[0]) * u + (v[1] - v[0]) * t);
+}
+
 void BoardLayout::Place() {
   const int w = Screen::width(), h = Screen::height();
   placedW_ = w;

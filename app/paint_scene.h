@@ -2,7 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include "canvas/coloring_book_manager.h"
 #include "platform/camera.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -15,6 +17,10 @@ void BuildPaintScene(platform::Scene& scene);
 // Where the board goes on a screen of this size: below the top bar, keeping the picture's
 // aspect ratio, centred in what is left.
 platform::Rect BoardScreenRect(int screenW, int screenH, int pictureW, int pictureH);
+
+// The screen point over the centre of picture pixel (x, y) (x right, y up from the bottom
+// row), through the board's quad and the main camera; nullopt without a quad or a camera.
+std::optional<platform::Vec2> PictureToScreen(const ColoringBookManager& canvas, float x, float y);
 
 // Places the board's four corner markers (and the camera) from the screen size, and again
 // whenever the window is resized, rebuilding the board quad so the picture stays whole.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/assets.h"
+#include "app/paint_scene.h"
 #include "app/scenes.h"
 #include "canvas/coloring_book_manager.h"
 #include "platform/args.h"
@@ -75,19 +76,6 @@ ColoringBookManager& Canvas() {
   auto* c = SceneManager::Get().FindFirst<ColoringBookManager>();
   if (!c) throw ScriptError{"no canvas in the active scene (load \"PaintScene\" first)"};
   return *c;
-}
-
-// The screen point over the centre of picture pixel (x, y), through the board's quad.
-Vec2 PicturePixelToScreen(float x, float y) {
-  ColoringBookManager& c = Canvas();
-  auto* filter = c.gameObject().GetComponent<MeshFilter>();
-  Camera* camera = Camera::main();
-  if (!filter || !filter->mesh || filter->mesh->vertices.size() < 4 || !camera)
-    throw ScriptError{"the board has no quad or there is no camera"};
-  const auto& v = filter->mesh->vertices;  // bottom-left, top-left, top-right, bottom-right
-  const float u = (x + 0.5f) / c.texWidth, t = (y + 0.5f) / c.texHeight;
-  const Vec3 world = v[0] + (v[3] - v[0]) * u + (v[1] - v[0]) * t;
-  return camera->WorldToScreenPoint(world);
 }
 
 void FeedPointer(const std::string& phase, Vec2 p) {
@@ -169,7 +157,9 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
     FeedPointer(w[1], {FloatWord(w[2]), FloatWord(w[3])});
   } else if (cmd == "paint") {
     Expect(w, 4, "paint down|move|up X Y");
-    FeedPointer(w[1], PicturePixelToScreen(FloatWord(w[2]), FloatWord(w[3])));
+    auto screen = PictureToScreen(Canvas(), FloatWord(w[2]), FloatWord(w[3]));
+    if (!screen) throw ScriptError{"the board has no quad or there is no camera"};
+    FeedPointer(w[1], *screen);
   } else if (cmd == "set") {
     if (w.size() < 3) throw ScriptError{"usage: set FIELD VALUE..."};
     const Args values(w.begin() + 2, w.end());

@@ -1,0 +1,74 @@
+// Frame costs of painting on the headless back end: a held pencil stroke (MousePaint +
+// UpdateTexture, as the per-frame step runs them) and one whole-buffer upload.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/paint_scene.h"
+#include "app/scenes.h"
+#include "canvas/coloring_book_manager.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "platform/scene.h"
+
+using namespace platform;
+
+namespace {
+
+// One painting scene on the headless device for the whole benchmark binary.
+ColoringBookManager& Canvas() {
+  static ColoringBookManager* canvas = [] {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Log::SetQuiet(true);
+    const auto dir = std::filesystem::temp_directory_path() / ("paint-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Preferences::Open(dir.string());
+    if (!Engine::Init(true, DeviceConfig{})) std::abort();
+    app::RegisterScenes();
+    SceneManager::Get().LoadScene("PaintScene");
+    SceneManager::Get().ApplyPending();
+    Engine::Step(1.0 / 60);
+    return SceneManager::Get().FindFirst<ColoringBookManager>();
+  }();
+  return *canvas;
+}
+
+void BM_HeldPencilStrokeFrame(benchmark::State& state) {
+  ColoringBookManager& c = Canvas();
+  c.brushSize = static_cast<int>(state.range(0));
+  c.drawMode = DrawMode::Pencil;
+  // A stroke moving 12 picture pixels a frame across the board and back.
+  Input::FeedButton(true, *app::PictureToScreen(c, 100, 288));
+  Input::BeginFrame();
+  c.MousePaint();
+  c.UpdateTexture();
+  float x = 100, dx = 12;
+  for (auto _ : state) {
+    x += dx;
+    if (x > 920 || x < 100) dx = -dx;
+    Input::FeedMove(*app::PictureToScreen(c, x, 288));
+    Input::BeginFrame();
+    c.MousePaint();
+    c.UpdateTexture();
+  }
+  Input::FeedButton(false, *app::PictureToScreen(c, x, 288));
+  Input::BeginFrame();
+  c.MousePaint();
+  c.UpdateTexture();
+}
+BENCHMARK(BM_HeldPencilStrokeFrame)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeBufferUpload(benchmark::State& state) {
+  ColoringBookManager& c = Canvas();
+  for (auto _ : state) {
+    c.textureNeedsUpdate = true;
+    c.UpdateTexture();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(c.pixels.size()));
+}
+BENCHMARK(BM_WholeBufferUpload)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
