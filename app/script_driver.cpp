@@ -105,7 +105,12 @@ void Screenshot(const std::string& file) {
   Device* device = Engine::device();
   std::vector<uint8_t> rgb;
   int w = 0, h = 0;
-  if (!device || !device->ReadScreen(rgb, w, h)) throw ScriptError{"no frame has been drawn yet"};
+  if (!device) throw ScriptError{"no display device"};
+  if (!device->ReadScreen(rgb, w, h)) {
+    // A window's frame is gone once presented: draw the same state again, unshown, and read it.
+    device->Render();
+    if (!device->ReadScreen(rgb, w, h)) throw ScriptError{"the screen cannot be read"};
+  }
   // WritePng takes rows bottom first; the screen comes top first.
   std::vector<uint8_t> flipped(rgb.size());
   const size_t row = size_t(w) * 3;

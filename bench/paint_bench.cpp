@@ -7,6 +7,7 @@
 
 #include "app/paint_scene.h"
 #include "app/scenes.h"
+#include "platform/base64.h"
 #include "canvas/coloring_book_manager.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -70,5 +71,41 @@ void BM_WholeBufferUpload(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(c.pixels.size()));
 }
 BENCHMARK(BM_WholeBufferUpload)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The store as a player's would be after a while: 30 other pictures beside this one.
+void FillStoreWithOtherPictures(const ColoringBookManager& c) {
+  static bool filled = false;
+  if (filled) return;
+  filled = true;
+  const std::string other = Base64Encode(c.pixels.data(), c.pixels.size());
+  for (int i = 100; i < 130; ++i) Preferences::SetString("ColoringList" + std::to_string(i), other);
+  Preferences::Save();
+}
+
+void BM_SaveImage(benchmark::State& state) {
+  ColoringBookManager& c = Canvas();
+  FillStoreWithOtherPictures(c);
+  uint8_t shade = 0;
+  for (auto _ : state) {
+    c.pixels[0] = ++shade;  // a new picture each time, as after a visit
+    c.SaveImage("ColoringList7");
+  }
+}
+BENCHMARK(BM_SaveImage)->Unit(benchmark::kMillisecond);
+
+void BM_LoadImage(benchmark::State& state) {
+  ColoringBookManager& c = Canvas();
+  FillStoreWithOtherPictures(c);
+  c.SaveImage("ColoringList7");
+  for (auto _ : state) {
+    auto picture = c.LoadImage("ColoringList7");
+    benchmark::DoNotOptimize(picture);
+  }
+}
+BENCHMARK(BM_LoadImage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
