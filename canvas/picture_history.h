@@ -5,6 +5,23 @@
 // newest entry and shares it when the bytes are equal, so a stroke costs the tiles it
 // touched. A byte budget bounds the whole history: past it the oldest entries are dropped
 // (never the newest, so at least one entry always remains).
+//
+// Why tiles: full copies of a 1024 x 576 picture are 2.36 MB each, so 500 small strokes
+// would hold 1.18 GB; with tiles they hold what the strokes touched (about 15 MB).
+// Why 64: a 64 x 64 RGBA tile is 16 KiB, so a size-8 brush dab touches one to four tiles,
+// while the pointer grid stays small (144 pointers, 2.3 KB, per 1024 x 576 entry) and each
+// compare or copy is a 256-byte memcmp/memcpy per tile row, not a per-pixel loop. Edge tiles
+// are cut to the picture, so any size (37 x 5, 800 x 600) works.
+// Budget: memoryBytes() counts every distinct tile once plus each entry's pointer grid.
+// After Append, and at once in SetBudget, while that total is over the budget and more than
+// one entry is left, entry 0 is dropped; indices of the remaining entries move down by the
+// number dropped, which Append answers so the caller can fix its undo position. Replace and
+// RemoveLast never drop. The default, 256 MiB, keeps about 110 full pictures or ten
+// thousand small strokes.
+//
+// Entries never change in place: Replace builds new tiles, so a tile shared by several
+// entries stays valid for all of them. The history is not copyable (its byte count relies
+// on being the only owner of its tiles); hold it by pointer.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +40,7 @@ class PictureHistory {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  size_t count() const;                  // n, the number of snapshots
+  size_t count() const;  // n, the number of snapshots
   size_t pictureBytes() const { return size_t(width_) * height_ * 4; }
 
   // Appends a snapshot of `picture` (pictureBytes() bytes, picture layout), then drops the
@@ -46,7 +63,17 @@ class PictureHistory {
   using TilePtr = std::shared_ptr<const Tile>;
   using Snapshot = std::vector<TilePtr>;
 
+  // Pointer grid and vector header of one entry.
+  size_t EntryBytes() const;
   size_t DropOldestOverBudget();
+  // Makes a tile from the picture bytes of tile (tx, ty) and counts its storage.
+  TilePtr NewTile(const uint8_t* picture, int tx, int ty);
+  // Drops one hold on a tile; the storage leaves the count when this was the last one.
+  void Release(TilePtr& tile);
+  void ReleaseEntry(Snapshot& entry);
+
+  PictureHistory(const PictureHistory&) = delete;
+  PictureHistory& operator=(const PictureHistory&) = delete;
 
   int width_, height_, tilesX_, tilesY_;
   size_t budget_;
