@@ -1,1 +1,142 @@
-// (being written)
+#include "platform/engine.h"
+
+#include <exception>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/task_scheduler.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+namespace platform {
+namespace {
+
+Device* currentDevice = nullptr;
+std::unique_ptr<Device> ownedDevice;
+bool quitFlag = false;
+bool stepping = false;
+
+// Behaviours of the loaded objects at the moment of the call. Passes walk such a copy, so
+// objects created by a callback wait for the next pass and destroyed ones are only
+// skipped: freeing happens at the end of the frame (CollectDestroyed), never during a pass.
+std::vector<Behaviour*> Snapshot() {
+  std::vector<Behaviour*> out;
+  SceneManager::Get().ForEachLoaded([&](GameObject& o) {
+    if (o.destroyed()) return;
+    for (auto& c : o.components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+  });
+  return out;
+}
+
+bool Runs(const Behaviour& b) { return !b.gameObject().destroyed() && b.gameObject().activeInHierarchy(); }
+
+template <class F>
+void Call(Behaviour& b, const char* what, F&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Log::Error(std::string(what) + " of '" + b.gameObject().name + "' threw: " + e.what());
+  } catch (...) {
+    Log::Error(std::string(what) + " of '" + b.gameObject().name + "' threw an unknown exception");
+  }
+}
+
+void StartOnce(Behaviour& b) {
+  b.started = true;  // first, so a Start that re-enters the engine cannot run it twice
+  Call(b, "Start", [&] { b.Start(); });
+}
+
+void StartPass() {
+  for (Behaviour* b : Snapshot())
+    if (!b->started && Runs(*b)) StartOnce(*b);
+}
+
+void UpdatePass() {
+  for (Behaviour* b : Snapshot()) {
+    if (!Runs(*b)) continue;
+    // Created after the Start pass (by a Start or a button click) but before this pass.
+    if (!b->started) StartOnce(*b);
+    if (Runs(*b)) Call(*b, "Update", [&] { b->Update(); });
+  }
+}
+
+void LateUpdatePass() {
+  for (Behaviour* b : Snapshot())
+    if (b->started && Runs(*b)) Call(*b, "LateUpdate", [&] { b->LateUpdate(); });
+}
+
+void FreshSession() {
+  Engine::Shutdown();
+  quitFlag = false;
+  Time::Reset();
+  Input::Reset();
+}
+
+}  // namespace
+
+Device* CurrentDevice() { return currentDevice; }
+void SetCurrentDevice(Device* device) { currentDevice = device; }
+
+bool Engine::Init(bool headless, const DeviceConfig& config) {
+  FreshSession();
+  ownedDevice = headless ? CreateHeadlessDevice(config) : CreateSdlDevice(config);
+  if (!ownedDevice) return false;  // the back end logged why
+  SetCurrentDevice(ownedDevice.get());
+  return true;
+}
+
+void Engine::InitWithoutDevice(int width, int height) {
+  FreshSession();
+  Screen::SetSize(width, height);
+}
+
+void Engine::Shutdown() {
+  SceneManager::Get().Reset();
+  TaskScheduler::Get().CancelAll();
+  SetCurrentDevice(nullptr);
+  ownedDevice.reset();
+}
+
+bool Engine::Step(double delta) {
+  if (stepping) {
+    Log::Error("Engine::Step called during a frame; ignored");
+    return !quitFlag;
+  }
+  stepping = true;
+  SceneManager& scenes = SceneManager::Get();
+  TaskScheduler& tasks = TaskScheduler::Get();
+  tasks.BeginFrame();
+
+  if (Device* d = CurrentDevice())
+    Log::Guarded("PollEvents", [&] {
+      if (!d->PollEvents()) quitFlag = true;
+    });
+  Input::BeginFrame();
+  Time::Advance(delta);
+
+  StartPass();
+  Log::Guarded("UiEvents::Process", [] { UiEvents::Process(); });
+  UpdatePass();
+  tasks.ResumeFrameTasks();
+  LateUpdatePass();
+
+  if (Device* d = CurrentDevice()) Log::Guarded("Render", [&] { d->Render(); });
+  tasks.ResumeEndOfFrame();
+  if (Device* d = CurrentDevice()) Log::Guarded("Present", [&] { d->Present(); });
+
+  scenes.CollectDestroyed();
+  scenes.ApplyPending();
+  stepping = false;
+  return !quitFlag;
+}
+
+bool Engine::inFrame() { return stepping; }
+void Engine::Quit() { quitFlag = true; }
+bool Engine::quitRequested() { return quitFlag; }
+Device* Engine::device() { return CurrentDevice(); }
+
+}  // namespace platform

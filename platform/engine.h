@@ -19,17 +19,22 @@ namespace platform {
 class Engine {
  public:
   // Creates the device (a window, or the off-screen surface when headless). False on failure.
+  // Both start a fresh session: what an earlier one left (objects, tasks, input, clock,
+  // a quit request) is dropped; registered scenes stay.
   static bool Init(bool headless, const DeviceConfig& config);
   // Runs without a device at all (pure tests): rendering steps are skipped.
   static void InitWithoutDevice(int width = 1280, int height = 720);
+  // Destroys every object (while the device still exists), every task, then the device.
   static void Shutdown();
 
   // One frame of `delta` unscaled seconds. False once quitting was requested.
+  // Not reentrant: a Step asked for from inside a frame is refused and logged.
   static bool Step(double delta);
+  static bool inFrame();  // true while a Step runs
 
   static void Quit();
   static bool quitRequested();
-  static Device* device();
+  static Device* device();  // the current device (CurrentDevice())
 };
 
 }  // namespace platform

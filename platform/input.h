@@ -8,6 +8,7 @@
 // ButtonUp, so no tap is lost.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 
 #include "platform/math.h"
@@ -26,6 +27,22 @@ class Input {
   static void FeedButton(bool down, Vec2 screen);
   static void BeginFrame();
   static void Reset();
+
+  // Events fed and not yet taken by a BeginFrame (tests, and the bound below).
+  static size_t queuedCount() { return queue_.size(); }
+  static constexpr size_t kQueueLimit = 1024;  // oldest events dropped beyond this
+
+ private:
+  struct Event {
+    bool isButton = false;
+    bool down = false;
+    Vec2 position;
+  };
+  static void Enqueue(Event e);
+
+  static inline std::deque<Event> queue_;
+  static inline bool down_ = false, wentDown_ = false, wentUp_ = false;
+  static inline Vec2 position_{};
 };
 
 }  // namespace platform

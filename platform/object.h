@@ -30,6 +30,7 @@ class Component {
  public:
   virtual ~Component() = default;
   GameObject& gameObject() const { return *owner_; }
+  GameObject* owner() const { return owner_; }  // nullptr until attached
 
   // A deep copy for Instantiate; components that may be copied from a template override it.
   // The default answers nullptr: the copy then lacks that component.
@@ -121,14 +122,18 @@ class GameObject {
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  Scene* scene() const { return scene_; }
+  Scene* scene() const { return scene_; }  // nullptr for objects kept with DontDestroyOnLoad
   bool destroyed() const { return destroyed_; }
 
  private:
   friend class Scene;
   friend class SceneManager;
   void Attach(std::unique_ptr<Component> c);
+  // Attach without Awake: Instantiate wakes a copy only once all of it exists.
+  Behaviour* AttachQuietly(std::unique_ptr<Component> c);
   void CancelTasks();
+  void MarkDestroyed();         // this object and its descendants
+  void SetScene(Scene* scene);  // this object and its descendants
 
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;

@@ -36,7 +36,8 @@ class SceneManager {
  public:
   static SceneManager& Get();
 
-  // Build index = order of registration, from 0.
+  // Build index = order of registration, from 0. Registering a known name again replaces
+  // its builder and keeps its index.
   void Register(std::string name, SceneBuilder builder);
   int sceneCount() const;
   std::optional<int> IndexOf(std::string_view name) const;
@@ -47,6 +48,7 @@ class SceneManager {
   void LoadScene(std::string_view name);
   void LoadScene(int buildIndex);
   bool ApplyPending();  // true when a load happened
+  bool loadPending() const { return pending_.has_value(); }
 
   // The active scene; nullptr before the first load.
   Scene* active() const { return active_.get(); }
@@ -93,6 +95,7 @@ class SceneManager {
 
   // Drops everything (scenes stay registered). For tests and shutdown.
   void Reset();
+  void ClearRegistrations();  // forgets every registered scene (tests)
 
  private:
   struct Entry {
@@ -100,12 +103,15 @@ class SceneManager {
     SceneBuilder builder;
   };
   void DoLoad(int index);
+  void WakeQueued();
+  Scene& SceneForNewRoots();
 
   std::vector<Entry> entries_;
   std::unique_ptr<Scene> active_;
   std::vector<std::unique_ptr<GameObject>> persistent_;
   std::optional<int> pending_;
   bool building_ = false;
+  bool sweepNeeded_ = false;  // something was destroyed since the last CollectDestroyed
   std::vector<Behaviour*> awakeQueue_;
 };
 

@@ -28,7 +28,7 @@ class Task {
  public:
   struct promise_type {
     WaitKind wait = WaitKind::None;
-    double resumeAt = 0;                  // scaled game time, for Seconds
+    double resumeAt = 0;                     // scaled game time, for Seconds
     std::shared_ptr<const Pending> pending;  // for Request
 
     Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -98,6 +98,12 @@ struct WaitForEndOfFrame {
 };
 
 struct WaitForRequest {
+  // A declared constructor keeps this type from being an aggregate: g++ 12 destroys the
+  // members of an aggregate awaiter built in the co_await operand (`co_await X{req}`)
+  // twice, which released the request one time too many. Awaiters with members that own
+  // something need one for the same reason.
+  WaitForRequest() = default;
+  WaitForRequest(std::shared_ptr<const Pending> r) : request(std::move(r)) {}
   std::shared_ptr<const Pending> request;
   bool await_ready() const noexcept { return !request || request->IsDone(); }
   void await_suspend(Task::Handle h) const noexcept {
