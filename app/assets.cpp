@@ -15,7 +15,8 @@ namespace {
 
 // Built-in pictures, in the order the picture list shows them.
 const char* const kPictureFiles[] = {
-    "pictures/house.png", "pictures/fish.png", "pictures/flower.png", "pictures/cat.png", "pictures/rocket.png",
+    "pictures/house.png", "pictures/fish.png",   "pictures/flower.png",
+    "pictures/cat.png",   "pictures/rocket.png",
 };
 
 std::map<std::string, TexturePtr>& Cache() {

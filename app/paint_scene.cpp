@@ -131,10 +131,12 @@ void BuildPaintScene(Scene& scene) {
   ColoringBookManager* c = &canvas;
   IconButton(bar, "HomeButton", "home", palette::kSun, {0, 0}, {24 + kButton / 2, y}, kButton,
              [c] { c->OnHomeButtonClicked(); });
-  canvas.undoButton = &IconButton(bar, "UndoButton", "undo", palette::kSea, {0, 0}, {24 + kButton / 2 + step * 1.5f, y},
-                                  kButton, [c] { c->OnUndoButtonClicked(); });
-  canvas.redoButton = &IconButton(bar, "RedoButton", "redo", palette::kSea, {0, 0}, {24 + kButton / 2 + step * 2.5f, y},
-                                  kButton, [c] { c->OnRedoButtonClicked(); });
+  canvas.undoButton =
+      &IconButton(bar, "UndoButton", "undo", palette::kSea, {0, 0}, {24 + kButton / 2 + step * 1.5f, y},
+                  kButton, [c] { c->OnUndoButtonClicked(); });
+  canvas.redoButton =
+      &IconButton(bar, "RedoButton", "redo", palette::kSea, {0, 0}, {24 + kButton / 2 + step * 2.5f, y},
+                  kButton, [c] { c->OnRedoButtonClicked(); });
 
   // Clearing asks once: a second press within a few seconds clears.
   GameObject& clearObj = bar.AddChild("ClearConfirm");

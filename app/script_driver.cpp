@@ -94,7 +94,8 @@ void SaveCanvas(const std::string& file) {
   if (file.ends_with(".rgba")) {
     if (!Files::WriteBytes(file, c.pixels.data(), c.pixels.size())) throw ScriptError{"cannot write " + file};
   } else if (file.ends_with(".png")) {
-    if (!WritePng(file, c.pixels.data(), c.texWidth, c.texHeight, true)) throw ScriptError{"cannot write " + file};
+    if (!WritePng(file, c.pixels.data(), c.texWidth, c.texHeight, true))
+      throw ScriptError{"cannot write " + file};
   } else {
     throw ScriptError{"save-canvas writes .rgba or .png files"};
   }

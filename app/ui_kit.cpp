@@ -55,8 +55,8 @@ Text& Label(GameObject& parent, const std::string& name, const std::string& text
   return t;
 }
 
-Image& Panel(GameObject& parent, const std::string& name, ColorF color, float cornerRadius, float left, float top,
-             float right, float bottom) {
+Image& Panel(GameObject& parent, const std::string& name, ColorF color, float cornerRadius, float left,
+             float top, float right, float bottom) {
   GameObject& obj = parent.AddChild(name);
   obj.AddComponent<UiRect>().Stretch(left, top, right, bottom);
   auto& img = obj.AddComponent<Image>();

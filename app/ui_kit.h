@@ -31,11 +31,12 @@ platform::Button& IconButton(platform::GameObject& parent, const std::string& na
                              ColorF background, platform::Vec2 anchor, platform::Vec2 pos, float size,
                              std::function<void()> onClick);
 
-platform::Text& Label(platform::GameObject& parent, const std::string& name, const std::string& text, int fontSize,
-                      ColorF color, platform::Vec2 anchor, platform::Vec2 pos, platform::Vec2 size);
+platform::Text& Label(platform::GameObject& parent, const std::string& name, const std::string& text,
+                      int fontSize, ColorF color, platform::Vec2 anchor, platform::Vec2 pos,
+                      platform::Vec2 size);
 
 // A plain rounded rectangle stretched over its parent with insets.
-platform::Image& Panel(platform::GameObject& parent, const std::string& name, ColorF color, float cornerRadius,
-                       float left, float top, float right, float bottom);
+platform::Image& Panel(platform::GameObject& parent, const std::string& name, ColorF color,
+                       float cornerRadius, float left, float top, float right, float bottom);
 
 }  // namespace app

@@ -7,8 +7,8 @@
 
 #include "app/paint_scene.h"
 #include "app/scenes.h"
-#include "platform/base64.h"
 #include "canvas/coloring_book_manager.h"
+#include "platform/base64.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"

@@ -6,7 +6,9 @@ namespace {
 brushes::PointF ToPoint(platform::Vec2 v) { return {v.x, v.y}; }
 }  // namespace
 
-void ColoringBookManager::DrawCircle(int x, int y) { brushes::DrawCircle(Target(), x, y, brushSize, paintColor); }
+void ColoringBookManager::DrawCircle(int x, int y) {
+  brushes::DrawCircle(Target(), x, y, brushSize, paintColor);
+}
 
 void ColoringBookManager::DrawAdditiveCircle(int x, int y) {
   brushes::DrawAdditiveCircle(Target(), x, y, brushSize, paintColor);
@@ -24,7 +26,9 @@ void ColoringBookManager::DrawAdditiveLine(platform::Vec2 start, platform::Vec2 
 
 // The magic brush is a pencil disc in the current magic colour; its colour changes come with
 // the magic tool's timer (ChangeMagicColor).
-void ColoringBookManager::DrawMagicCircle(int x, int y) { brushes::DrawCircle(Target(), x, y, brushSize, magicColor); }
+void ColoringBookManager::DrawMagicCircle(int x, int y) {
+  brushes::DrawCircle(Target(), x, y, brushSize, magicColor);
+}
 
 void ColoringBookManager::DrawMagicLine(platform::Vec2 start, platform::Vec2 end) {
   brushes::DrawLine(Target(), ToPoint(start), ToPoint(end), brushSize, magicColor);

@@ -59,7 +59,8 @@ void ColoringBookManager::InitializeEverything() {
   CreateFullScreenQuad();
 
   Renderer* renderer = BoardRenderer();
-  if (renderer && !renderer->material) renderer->material = std::make_shared<Material>(Shader::Unlit, "Board");
+  if (renderer && !renderer->material)
+    renderer->material = std::make_shared<Material>(Shader::Unlit, "Board");
   if (maskTex) {
     if (!maskTexMaterial) maskTexMaterial = std::make_shared<Material>(Shader::Masked, "Masked board");
     if (renderer) renderer->material = maskTexMaterial;
@@ -99,7 +100,8 @@ void ColoringBookManager::CreateFullScreenQuad() {
   Mesh& mesh = *filter->mesh;
   mesh.Clear();
   GameObject& board = gameObject();
-  for (size_t i = 0; i < 4 && i < board.childCount(); ++i) mesh.vertices.push_back(board.GetChild(i)->WorldPosition());
+  for (size_t i = 0; i < 4 && i < board.childCount(); ++i)
+    mesh.vertices.push_back(board.GetChild(i)->WorldPosition());
   if (mesh.vertices.size() < 4) {
     Log::Info("The painting board needs four corner markers");
     mesh.vertices.clear();

@@ -47,7 +47,7 @@ class ColoringBookManager : public platform::Behaviour {
   // ---- internal state ----
   Rgba paintColor{255, 0, 0, 255};
   int32_t brushSize = 8;
-  std::vector<int32_t> brushesSize;                // scene
+  std::vector<int32_t> brushesSize;                  // scene
   std::vector<platform::Button*> buttonBrushesSize;  // scene
   platform::Button* paintBucketButton = nullptr;     // scene
   DrawMode drawMode = DrawMode::Pencil;
@@ -56,8 +56,8 @@ class ColoringBookManager : public platform::Behaviour {
   int32_t selectedColorNumber = 0;
   Rgba magicColor{255, 0, 0, 255};
   float changeMagicColorTime = 0;
-  std::vector<platform::TexturePtr> stickers;       // scene
-  std::vector<platform::Image*> buttonStickers;     // scene
+  std::vector<platform::TexturePtr> stickers;    // scene
+  std::vector<platform::Image*> buttonStickers;  // scene
   int32_t selectedSticker = 0;
   std::vector<uint8_t> stickerBytes;
   int32_t stickerWidth = 0, stickerHeight = 0;
@@ -96,8 +96,8 @@ class ColoringBookManager : public platform::Behaviour {
   bool clickOnUI = false;
 
   // ---- lifecycle ----
-  void Awake() override;  // the creation step
-  void Start() override;  // the first-frame step
+  void Awake() override;       // the creation step
+  void Start() override;       // the first-frame step
   void LateUpdate() override;  // the per-frame step
 
   // ---- start-up and texture ----

@@ -25,8 +25,9 @@ void ColoringBookManager::HistoryStart() {
       // A value of another size (its line art changed) or not base64 at all: open white and
       // leave the stored text alone until the player stores this picture again.
       Log::Info("Stored picture '" + ID + "' cannot be used (" +
-                (stored ? std::to_string(stored->size()) + " bytes, expected " + std::to_string(PictureBytes())
-                        : std::string("not base64")) +
+                (stored
+                     ? std::to_string(stored->size()) + " bytes, expected " + std::to_string(PictureBytes())
+                     : std::string("not base64")) +
                 "); opening a white picture");
     }
   }
@@ -84,7 +85,9 @@ void ColoringBookManager::OnHomeButtonClicked() {
   SceneManager::Get().LoadScene("MainScene");
 }
 
-void ColoringBookManager::GotoNextLevel() { SceneManager::Get().LoadScene(SceneManager::Get().activeIndex() + 1); }
+void ColoringBookManager::GotoNextLevel() {
+  SceneManager::Get().LoadScene(SceneManager::Get().activeIndex() + 1);
+}
 
 void ColoringBookManager::GotoPreviousLevel() {
   SceneManager::Get().LoadScene(SceneManager::Get().activeIndex() - 1);

@@ -22,14 +22,16 @@ constexpr int kBoardLayerMask = 1;  // the board's collider sits on layer 0
 bool ColoringBookManager::BoardRay() {
   Camera* camera = Camera::main();
   if (!camera) return false;
-  auto result = Physics::Raycast(camera->ScreenPointToRay(Input::mousePosition()), kUnlimited, kBoardLayerMask);
+  auto result =
+      Physics::Raycast(camera->ScreenPointToRay(Input::mousePosition()), kUnlimited, kBoardLayerMask);
   if (!result) return false;
   hit = *result;
   return true;
 }
 
 Vec2 ColoringBookManager::HitToPixel() const {
-  return {hit.textureCoord.x * static_cast<float>(texWidth), hit.textureCoord.y * static_cast<float>(texHeight)};
+  return {hit.textureCoord.x * static_cast<float>(texWidth),
+          hit.textureCoord.y * static_cast<float>(texHeight)};
 }
 
 void ColoringBookManager::MousePaint() {

@@ -55,7 +55,8 @@ const std::map<std::string, Op, std::less<>>& Operations() {
 }
 
 std::string ColorText(Rgba c) {
-  return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a);
+  return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " +
+         std::to_string(c.a);
 }
 
 uint8_t ByteArg(const Args& a, size_t i) {

@@ -24,7 +24,8 @@ class PageBuffer {
     if (size) std::memcpy(data_, src, size);
   }
   PageBuffer(const PageBuffer& o) : PageBuffer(o.data_, o.size_) {}
-  PageBuffer(PageBuffer&& o) noexcept : data_(std::exchange(o.data_, nullptr)), size_(std::exchange(o.size_, 0)) {}
+  PageBuffer(PageBuffer&& o) noexcept
+      : data_(std::exchange(o.data_, nullptr)), size_(std::exchange(o.size_, 0)) {}
   PageBuffer& operator=(PageBuffer o) noexcept {
     std::swap(data_, o.data_);
     std::swap(size_, o.size_);

@@ -11,6 +11,7 @@ class Camera : public Component {
   float orthographicSize = 360;  // half the view height in world units
   ColorF backgroundColor{1, 1, 1, 1};
   int depth = 0;
+  bool enabled = true;  // a disabled camera is never main
 
   // The first enabled camera tagged main in the loaded scenes (nullptr when none).
   static Camera* main();

@@ -11,13 +11,22 @@
 #include <optional>
 #include <string>
 
+#include "platform/preference_keys.h"
+
 namespace platform {
 
 class Preferences {
  public:
   // Opens (or reopens) the store in `dir`. Called by the app at start-up; the first access
-  // without it opens the store in Files::DataDir().
+  // without it opens the store in Files::DataDir(). Only a file SQLite reads as damaged is
+  // moved aside; one that cannot be written (read-only folder, another process holding a
+  // lock) is left untouched and the game runs on the in-memory fallback. Main thread.
   static void Open(const std::string& dir);
+  // The same, giving a newly created file this page size (an existing file keeps its own).
+  // 64 KiB pages make a 3 MB save about twice as fast as SQLite's 4 KiB default
+  // (bench/storage_bench.cpp, BM_PreferencesSave).
+  static constexpr int kDefaultPageSize = 65536;
+  static void Open(const std::string& dir, int newStorePageSize);
   static void Close();  // commits nothing; uncommitted writes are dropped
 
   static bool HasKey(const std::string& key);
@@ -30,7 +39,18 @@ class Preferences {
   static void DeleteKey(const std::string& key);
   static void Save();
 
-  static bool persistent();  // false when running on the in-memory fallback
+  static bool persistent();   // false when running on the in-memory fallback
+  static std::string path();  // the database file in use; empty on the in-memory fallback
+
+  // The typed keys of platform/preference_keys.h.
+  static int GetInt(IntKey key, int defaultValue = 0) { return GetInt(key.name, defaultValue); }
+  static void SetInt(IntKey key, int value) { SetInt(key.name, value); }
+  static std::optional<int> FindInt(IntKey key) { return FindInt(key.name); }
+  static std::string GetString(StringKey key, const std::string& defaultValue = "") {
+    return GetString(key.name, defaultValue);
+  }
+  static void SetString(StringKey key, const std::string& value) { SetString(key.name, value); }
+  static std::optional<std::string> FindString(StringKey key) { return FindString(key.name); }
 };
 
 }  // namespace platform

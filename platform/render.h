@@ -49,6 +49,13 @@ class Material {
 };
 using MaterialPtr = std::shared_ptr<Material>;
 
+// Active in the hierarchy, and neither the object nor an ancestor marked destroyed: what
+// drawing, ray casts and pointer tests consider.
+bool IsLive(const GameObject& object);
+
+// Mesh vertices are world coordinates, for drawing and for MeshCollider alike: the object's
+// own transform does not move them (the board's mesh is built from its corner markers'
+// world positions).
 class MeshFilter : public Component {
  public:
   MeshPtr mesh = std::make_shared<Mesh>();  // this filter's own instance

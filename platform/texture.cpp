@@ -1,1 +1,327 @@
-// (being written)
+// Textures, image files and the CPU-side render-target operations.
+#include "platform/texture.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/log.h"
+
+namespace platform {
+
+namespace {
+
+size_t PixelBytes(int w, int h, int bpp) {
+  return static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)) * bpp;
+}
+
+// Bilinear resampling into an RGBA8 destination, sampling at pixel centres so that the
+// picture's edges map onto the destination's edges. Source rows and destination rows keep
+// the same order (both bottom first).
+void ResampleBilinear(const uint8_t* src, int sw, int sh, int sbpp, uint8_t* dst, int dw, int dh) {
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  struct Tap {
+    int i0, i1;
+    float f;
+  };
+  auto taps = [](int srcSize, int dstSize) {
+    std::vector<Tap> t(dstSize);
+    float ratio = static_cast<float>(srcSize) / static_cast<float>(dstSize);
+    for (int d = 0; d < dstSize; ++d) {
+      float s = std::clamp((d + 0.5f) * ratio - 0.5f, 0.0f, static_cast<float>(srcSize - 1));
+      int i0 = static_cast<int>(s);
+      t[d] = {i0, std::min(i0 + 1, srcSize - 1), s - static_cast<float>(i0)};
+    }
+    return t;
+  };
+  std::vector<Tap> xs = taps(sw, dw), ys = taps(sh, dh);
+  size_t srcPitch = static_cast<size_t>(sw) * sbpp;
+  for (int y = 0; y < dh; ++y) {
+    const uint8_t* r0 = src + ys[y].i0 * srcPitch;
+    const uint8_t* r1 = src + ys[y].i1 * srcPitch;
+    float fy = ys[y].f;
+    uint8_t* out = dst + static_cast<size_t>(y) * dw * 4;
+    for (int x = 0; x < dw; ++x, out += 4) {
+      const Tap& tx = xs[x];
+      const uint8_t* p00 = r0 + tx.i0 * sbpp;
+      const uint8_t* p10 = r0 + tx.i1 * sbpp;
+      const uint8_t* p01 = r1 + tx.i0 * sbpp;
+      const uint8_t* p11 = r1 + tx.i1 * sbpp;
+      for (int c = 0; c < 4; ++c) {
+        if (c == 3 && sbpp == 3) {
+          out[3] = 255;
+          break;
+        }
+        float top = p00[c] + (p10[c] - p00[c]) * tx.f;
+        float bottom = p01[c] + (p11[c] - p01[c]) * tx.f;
+        out[c] = static_cast<uint8_t>(std::clamp(top + (bottom - top) * fy + 0.5f, 0.0f, 255.0f));
+      }
+    }
+  }
+}
+
+// Copies a same-size picture into RGBA8, expanding RGB8 with opaque alpha.
+void CopyToRgba(const uint8_t* src, int w, int h, int sbpp, uint8_t* dst) {
+  size_t n = PixelBytes(w, h, 1);
+  if (sbpp == 4) {
+    std::memcpy(dst, src, n * 4);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    dst[i * 4 + 0] = src[i * 3 + 0];
+    dst[i * 4 + 1] = src[i * 3 + 1];
+    dst[i * 4 + 2] = src[i * 3 + 2];
+    dst[i * 4 + 3] = 255;
+  }
+}
+
+uint32_t ReadBigEndian32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+struct ImageHeader {
+  const char* type;  // IMG_LoadTyped_RW's name
+  int64_t width, height;
+};
+
+// The declared size from the file's own header, read before any decoding so that a small
+// file announcing a huge picture is refused cheaply (PNG: the IHDR chunk, which the format
+// requires first; JPEG: the first start-of-frame segment).
+std::optional<ImageHeader> ReadImageHeader(const std::vector<uint8_t>& b) {
+  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (b.size() >= 24 && std::memcmp(b.data(), kPng, 8) == 0 && std::memcmp(b.data() + 12, "IHDR", 4) == 0)
+    return ImageHeader{"PNG", ReadBigEndian32(b.data() + 16), ReadBigEndian32(b.data() + 20)};
+  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
+  size_t i = 2;
+  while (i + 4 <= b.size()) {
+    if (b[i] != 0xFF) return std::nullopt;
+    uint8_t marker = b[i + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length field
+      i += 2;
+      continue;
+    }
+    size_t length = (size_t{b[i + 2]} << 8) | b[i + 3];
+    if (length < 2) return std::nullopt;
+    bool startOfFrame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (startOfFrame) {
+      if (i + 9 > b.size()) return std::nullopt;
+      int64_t h = (int64_t{b[i + 5]} << 8) | b[i + 6];
+      int64_t w = (int64_t{b[i + 7]} << 8) | b[i + 8];
+      return ImageHeader{"JPG", w, h};
+    }
+    if (marker == 0xDA || marker == 0xD9) return std::nullopt;  // scan data before any frame
+    i += 2 + length;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
+  // Pictures and icons are a few megabytes; anything this large is not one of ours.
+  constexpr Sint64 kMaxFileBytes = 256 << 20;
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) return std::nullopt;
+  Sint64 size = SDL_RWsize(rw);
+  std::optional<std::vector<uint8_t>> out;
+  if (size >= 0 && size <= kMaxFileBytes) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (bytes.empty() || SDL_RWread(rw, bytes.data(), 1, bytes.size()) == bytes.size())
+      out = std::move(bytes);
+  }
+  SDL_RWclose(rw);
+  return out;
+}
+
+RenderTexture* activeTarget = nullptr;
+
+}  // namespace
+
+Texture::Texture(int width, int height, TextureFormat format)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      format_(format),
+      data_(PixelBytes(width, height, format == TextureFormat::RGBA8 ? 4 : 3)) {}
+
+Texture::~Texture() {
+  if (gpuHandle)
+    if (Device* d = CurrentDevice()) d->Release(*this);
+}
+
+bool Texture::LoadRawTextureData(const uint8_t* bytes, size_t size) {
+  if (size != data_.size() || (!bytes && size)) {
+    Log::Error("LoadRawTextureData: " + std::to_string(size) + " bytes for a texture of " +
+               std::to_string(data_.size()) + (name.empty() ? "" : " (" + name + ")"));
+    return false;
+  }
+  if (size) std::memcpy(data_.data(), bytes, size);
+  return true;
+}
+
+ColorF Texture::GetPixel(int x, int y) const { return ColorF::From(GetPixel32(x, y)); }
+
+Rgba Texture::GetPixel32(int x, int y) const {
+  if (data_.empty()) return {};
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  const uint8_t* p = data_.data() + (static_cast<size_t>(y) * width_ + x) * bytesPerPixel();
+  return {p[0], p[1], p[2], format_ == TextureFormat::RGBA8 ? p[3] : uint8_t{255}};
+}
+
+void Texture::SetPixel32(int x, int y, Rgba c) {
+  if (data_.empty()) return;
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  uint8_t* p = data_.data() + (static_cast<size_t>(y) * width_ + x) * bytesPerPixel();
+  p[0] = c.r;
+  p[1] = c.g;
+  p[2] = c.b;
+  if (format_ == TextureFormat::RGBA8) p[3] = c.a;
+}
+
+void Texture::Apply() {
+  ++uploads_;
+  gpuDirty = true;
+  if (Device* d = CurrentDevice()) d->Upload(*this);
+}
+
+TexturePtr LoadTextureFile(const std::string& path, int64_t maxPixels) {
+  auto bytes = ReadWholeFile(path);
+  if (!bytes) {
+    Log::Error("LoadTextureFile: cannot read " + path);
+    return nullptr;
+  }
+  auto header = ReadImageHeader(*bytes);
+  if (!header) {
+    Log::Error("LoadTextureFile: not a PNG or JPEG file: " + path);
+    return nullptr;
+  }
+  if (header->width <= 0 || header->height <= 0 || header->width > maxPixels || header->height > maxPixels ||
+      header->width * header->height > maxPixels) {
+    Log::Error("LoadTextureFile: refused " + path + ", declares " + std::to_string(header->width) + " x " +
+               std::to_string(header->height));
+    return nullptr;
+  }
+  SDL_Surface* decoded =
+      IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, header->type);
+  if (!decoded) {
+    Log::Error("LoadTextureFile: cannot decode " + path + ": " + IMG_GetError());
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(decoded);
+  if (!rgba) {
+    Log::Error("LoadTextureFile: cannot convert " + path + ": " + SDL_GetError());
+    return nullptr;
+  }
+  auto tex = std::make_shared<Texture>(rgba->w, rgba->h, TextureFormat::RGBA8);
+  tex->name = path;
+  SDL_LockSurface(rgba);
+  size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
+  for (int y = 0; y < rgba->h; ++y)  // files are top row first; textures bottom row first
+    std::memcpy(tex->rawData() + static_cast<size_t>(rgba->h - 1 - y) * rowBytes,
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, rowBytes);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return tex;
+}
+
+// SDL_image's IMG_SavePNG offers no compression setting, so `compressionLevel` is accepted
+// for the callers' sake and libpng's default level is what is written.
+bool WritePng(const std::string& path, const uint8_t* bytes, int width, int height, bool rgba,
+              int /*compressionLevel*/) {
+  if (!bytes || width <= 0 || height <= 0) {
+    Log::Error("WritePng: no picture for " + path);
+    return false;
+  }
+  int bpp = rgba ? 4 : 3;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, bpp * 8,
+                                                  rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+  if (!s) {
+    Log::Error(std::string("WritePng: ") + SDL_GetError());
+    return false;
+  }
+  size_t rowBytes = static_cast<size_t>(width) * bpp;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                bytes + static_cast<size_t>(height - 1 - y) * rowBytes, rowBytes);
+  bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok) Log::Error("WritePng: cannot write " + path + ": " + IMG_GetError());
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+RenderTexture::RenderTexture(int width, int height)
+    : pixels(PixelBytes(width, height, 4)), w_(std::max(width, 0)), h_(std::max(height, 0)) {}
+
+void Graphics::Blit(const Texture& src, RenderTexture& dst) {
+  if (src.width() == dst.width() && src.height() == dst.height())
+    CopyToRgba(src.rawData(), src.width(), src.height(), src.bytesPerPixel(), dst.pixels.data());
+  else
+    ResampleBilinear(src.rawData(), src.width(), src.height(), src.bytesPerPixel(), dst.pixels.data(),
+                     dst.width(), dst.height());
+}
+
+RenderTexture* Graphics::active() { return activeTarget; }
+void Graphics::SetActive(RenderTexture* rt) { activeTarget = rt; }
+
+void Graphics::ReadPixels(Texture& dst, int x, int y, int w, int h) {
+  // The source as rows bottom first: the active target directly, or the screen (which the
+  // device hands back top row first, so rows are counted from its bottom).
+  const uint8_t* src = nullptr;
+  int sw = 0, sh = 0, sbpp = 4;
+  bool topFirst = false;
+  std::vector<uint8_t> screen;
+  if (RenderTexture* rt = activeTarget) {
+    src = rt->pixels.data();
+    sw = rt->width();
+    sh = rt->height();
+  } else {
+    Device* d = CurrentDevice();
+    if (!d || !d->ReadScreen(screen, sw, sh)) {
+      Log::Error("ReadPixels: no screen to read");
+      return;
+    }
+    src = screen.data();
+    sbpp = 3;
+    topFirst = true;
+  }
+  int dbpp = dst.bytesPerPixel();
+  int cols = std::min({w, dst.width(), sw - x});
+  for (int j = 0; j < std::min(h, dst.height()); ++j) {
+    int sy = y + j;
+    if (sy < 0 || sy >= sh) continue;
+    const uint8_t* row = src + static_cast<size_t>(topFirst ? sh - 1 - sy : sy) * sw * sbpp;
+    uint8_t* out = dst.rawData() + static_cast<size_t>(j) * dst.width() * dbpp;
+    for (int i = std::max(0, -x); i < cols; ++i) {
+      const uint8_t* p = row + static_cast<size_t>(x + i) * sbpp;
+      uint8_t* q = out + static_cast<size_t>(i) * dbpp;
+      q[0] = p[0];
+      q[1] = p[1];
+      q[2] = p[2];
+      if (dbpp == 4) q[3] = sbpp == 4 ? p[3] : 255;
+    }
+  }
+}
+
+TexturePtr Graphics::ScaledCopy(const Texture& src, int width, int height) {
+  auto out = std::make_shared<Texture>(width, height, TextureFormat::RGBA8);
+  out->filterMode = src.filterMode;
+  out->wrapMode = src.wrapMode;
+  if (src.width() == out->width() && src.height() == out->height())
+    CopyToRgba(src.rawData(), src.width(), src.height(), src.bytesPerPixel(), out->rawData());
+  else
+    ResampleBilinear(src.rawData(), src.width(), src.height(), src.bytesPerPixel(), out->rawData(),
+                     out->width(), out->height());
+  return out;
+}
+
+}  // namespace platform

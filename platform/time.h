@@ -8,9 +8,9 @@ namespace platform {
 
 class Time {
  public:
-  static double time() { return time_; }              // scaled seconds since start
+  static double time() { return time_; }  // scaled seconds since start
   static double unscaledTime() { return unscaledTime_; }
-  static float deltaTime() { return delta_; }         // scaled seconds of this frame
+  static float deltaTime() { return delta_; }  // scaled seconds of this frame
   static float timeScale() { return scale_; }
   static void SetTimeScale(float s) { scale_ = s < 0 ? 0 : s; }
   static int64_t frameCount() { return frames_; }
@@ -29,7 +29,7 @@ class Time {
 class Random {
  public:
   static void Seed(uint32_t seed) { engine().seed(seed); }
-  static int Range(int minInclusive, int maxExclusive);      // min when max <= min
+  static int Range(int minInclusive, int maxExclusive);  // min when max <= min
   static float Range(float minInclusive, float maxInclusive);
   static float Value() { return Range(0.0f, 1.0f); }
   static std::mt19937& engine();

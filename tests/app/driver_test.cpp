@@ -77,8 +77,9 @@ frames 1
 
 TEST_F(DriverTest, AStrokeScriptPaintsTheSavedCanvas) {
   const std::string script = "data-dir " + DataDir() + kStroke + "get historyCount\nsave-canvas " +
-                             (dir / "canvas.rgba").string() + "\nsave-canvas " + (dir / "canvas.png").string() +
-                             "\nscreenshot " + (dir / "screen.png").string() + "\n";
+                             (dir / "canvas.rgba").string() + "\nsave-canvas " +
+                             (dir / "canvas.png").string() + "\nscreenshot " + (dir / "screen.png").string() +
+                             "\n";
   RunResult r = Run(script);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("historyCount 2"), std::string::npos) << r.out;
@@ -145,7 +146,8 @@ TEST_F(DriverTest, BadLinesStopWithTheirLineNumber) {
       {"scene NoSuchScene\n", "script.txt:1: no scene named 'NoSuchScene'"},
       {"scene PaintScene\nset brushSize\n", "script.txt:2: usage: set FIELD VALUE..."},
       {"scene PaintScene\nset paintColor 1 2 3 999\n", "script.txt:2: not a byte"},
-      {"scene PaintScene\ncall NoSuchOperation\n", "script.txt:2: no component has an operation 'NoSuchOperation'"},
+      {"scene PaintScene\ncall NoSuchOperation\n",
+       "script.txt:2: no component has an operation 'NoSuchOperation'"},
       {"pointer sideways 1 2\n", "script.txt:1: pointer phase must be down, move or up"},
       {"save-canvas x.rgba\n", "script.txt:1: no canvas in the active scene"},
   };

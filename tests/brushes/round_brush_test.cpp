@@ -13,7 +13,8 @@ using brushes::PointF;
 struct Picture {
   int w, h;
   std::vector<uint8_t> px, lock;
-  Picture(int w_, int h_, uint8_t fill = 255) : w(w_), h(h_), px(size_t(w_) * h_ * 4, fill), lock(px.size(), 0) {}
+  Picture(int w_, int h_, uint8_t fill = 255)
+      : w(w_), h(h_), px(size_t(w_) * h_ * 4, fill), lock(px.size(), 0) {}
   PaintTarget Target(bool useLock = false) { return {px.data(), w, h, useLock, lock.data()}; }
   Rgba At(int x, int y) const {
     const uint8_t* p = &px[(size_t(x) + size_t(y) * w) * 4];

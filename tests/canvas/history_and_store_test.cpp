@@ -31,8 +31,9 @@ TEST_F(CanvasTest, OneStrokeUndoRedo) {
 
   c.OnUndoButtonClicked();
   EXPECT_TRUE(AllWhite());
-  EXPECT_TRUE(std::all_of(c.tex->rawData(), c.tex->rawData() + c.tex->byteSize(), [](uint8_t b) { return b == 255; }))
-      << "undo uploads at once";
+  EXPECT_TRUE(std::all_of(c.tex->rawData(), c.tex->rawData() + c.tex->byteSize(), [](uint8_t b) {
+    return b == 255;
+  })) << "undo uploads at once";
   ExpectState(c, {2, 1, false, true}, "after undo");
   c.OnUndoButtonClicked();  // nothing older
   ExpectState(c, {2, 1, false, true}, "after a second undo");
@@ -143,9 +144,10 @@ TEST_F(CanvasTest, UnusableStoredValuesOpenWhiteAndStayUntouched) {
     EXPECT_TRUE(AllWhite());
     EXPECT_EQ(Entry(0), Picture());
     const auto& lines = Log::captured();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("ColoringList7") != std::string::npos; }),
-              1)
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& l) { return l.find("ColoringList7") != std::string::npos; }),
+        1)
         << "one line naming the key for a value of " << value.size() << " characters";
     EXPECT_EQ(Preferences::FindString("ColoringList7"), value) << "left as it was";
 
