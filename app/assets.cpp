@@ -15,7 +15,7 @@ namespace {
 
 // Built-in pictures, in the order the picture list shows them.
 const char* const kPictureFiles[] = {
-    "pictures/house.png", "pictures/fish.png",   "pictures/flower.png",
+    "pictures/house.png", "pictures/fish.png",   "pictures/flower_pot.png",
     "pictures/cat.png",   "pictures/rocket.png",
 };
 

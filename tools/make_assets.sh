@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Rasterises the hand-written SVG sources in assets/src/ into the PNGs the game
+# loads. The PNGs are committed, so only artists need rsvg-convert (Debian
+# package librsvg2-bin); the build never runs this script.
+#   assets/src/icons/NAME.svg    -> assets/icons/NAME.png    (128 x 128)
+#   assets/src/pictures/NAME.svg -> assets/pictures/NAME.png (size of the SVG)
+#   assets/src/NAME.svg          -> assets/NAME.png          (size of the SVG)
+# Afterwards the line-art pictures are checked for closed outlines.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+src="$root/assets/src"
+out="$root/assets"
+
+if ! command -v rsvg-convert >/dev/null 2>&1; then
+  echo "make_assets: rsvg-convert not found (apt-get install librsvg2-bin)" >&2
+  exit 1
+fi
+
+# render SVG PNG [SIZE]: SIZE forces a square output, otherwise the SVG's own
+# width and height are used.
+render() {
+  local svg="$1" png="$2" size="${3:-}"
+  mkdir -p "$(dirname "$png")"
+  if [[ -n "$size" ]]; then
+    rsvg-convert --width "$size" --height "$size" --format png --output "$png" "$svg"
+  else
+    rsvg-convert --format png --output "$png" "$svg"
+  fi
+  echo "  $(realpath --relative-to="$root" "$png")"
+}
+
+shopt -s nullglob
+count=0
+for svg in "$src"/icons/*.svg; do
+  render "$svg" "$out/icons/$(basename "${svg%.svg}").png" 128
+  count=$((count + 1))
+done
+for svg in "$src"/pictures/*.svg "$src"/*.svg; do
+  rel="${svg#"$src"/}"
+  render "$svg" "$out/${rel%.svg}.png"
+  count=$((count + 1))
+done
+echo "make_assets: rendered $count files"
+
+python3 "$root/tools/check_line_art.py" "$out"/pictures/*.png
