@@ -1,0 +1,33 @@
+// Every preference key of the game, declared once with the type of its value, so that no
+// code spells a key out by hand and an int is never read back as a string.
+//   Preferences::GetInt(prefkeys::kTheme.name)
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct IntKey {
+  const char* name;
+};
+struct StringKey {
+  const char* name;
+};
+
+namespace prefkeys {
+
+inline constexpr IntKey kColoringList{"ColoringList"};  // also the prefix of PictureKey()
+inline constexpr IntKey kTheme{"Theme"};
+inline constexpr IntKey kMusicSetting{"MusicSetting"};
+inline constexpr IntKey kSoundOn{"sound_on"};
+inline constexpr IntKey kMusicOn{"music_on"};
+inline constexpr IntKey kIsPainting{"isPainting"};
+// The picture being painted before it is given a place in the list (base64 RGBA).
+inline constexpr StringKey kUnchosenPicture{"0"};
+
+// The stored picture at `index` of the list: "ColoringList" followed by the decimal index.
+inline std::string PictureKey(int index) { return std::string(kColoringList.name) + std::to_string(index); }
+
+}  // namespace prefkeys
+}  // namespace platform
