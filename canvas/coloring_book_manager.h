@@ -159,5 +159,8 @@ class ColoringBookManager : public platform::Behaviour {
   void UploadNow();  // clear, undo and redo upload at once, without the flag
   bool BoardRay();   // camera ray against layer 0; the hit goes to `hit`
   platform::Vec2 HitToPixel() const;
+  // Board ray; on a hit pixelUVOld/pixelUV advance (both to the hit after a miss), on a miss
+  // wentOutside is set. Answers whether it hit.
+  bool MovePointerOnBoard();
   platform::Renderer* BoardRenderer() const;
 };

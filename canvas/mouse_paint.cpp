@@ -34,6 +34,20 @@ Vec2 ColoringBookManager::HitToPixel() const {
           hit.textureCoord.y * static_cast<float>(texHeight)};
 }
 
+bool ColoringBookManager::MovePointerOnBoard() {
+  if (!BoardRay()) {
+    wentOutside = true;
+    return false;
+  }
+  pixelUVOld = pixelUV;
+  pixelUV = HitToPixel();
+  if (wentOutside) {  // back on the board: a new segment, no line from the old position
+    pixelUVOld = pixelUV;
+    wentOutside = false;
+  }
+  return true;
+}
+
 void ColoringBookManager::MousePaint() {
   const bool pressed = Input::GetMouseButtonDown(0);
   const bool held = Input::GetMouseButton(0);
@@ -70,16 +84,7 @@ void ColoringBookManager::MousePaint() {
       const Vec2 p = HitToPixel();
       CreateAreaLockMask(static_cast<int>(p.x), static_cast<int>(p.y));
     }
-    if (!BoardRay()) {
-      wentOutside = true;
-      return;
-    }
-    pixelUVOld = pixelUV;
-    pixelUV = HitToPixel();
-    if (wentOutside) {
-      pixelUVOld = pixelUV;
-      wentOutside = false;
-    }
+    if (!MovePointerOnBoard()) return;
     if (drawMode == DrawMode::Spray) {
       lastPaintedSprayModePos = pointer;
       DrawSprayBrush(static_cast<int>(pixelUV.x), static_cast<int>(pixelUV.y));
@@ -102,16 +107,7 @@ void ColoringBookManager::MousePaint() {
 
   // Stage E: the current tool at the pointer, also when it does not move.
   if (pressed || held) {
-    if (!BoardRay()) {
-      wentOutside = true;
-      return;
-    }
-    pixelUVOld = pixelUV;
-    pixelUV = HitToPixel();
-    if (wentOutside) {
-      pixelUVOld = pixelUV;
-      wentOutside = false;
-    }
+    if (!MovePointerOnBoard()) return;
     const int x = static_cast<int>(pixelUV.x);
     const int y = static_cast<int>(pixelUV.y);
     if (paintBucketMode && (drawMode == DrawMode::Pencil || drawMode == DrawMode::Pattern)) {

@@ -1,0 +1,214 @@
+// The shared drawing routine: widget trees and text.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/backends/sdl/sdl_draw.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace platform::sdl {
+
+namespace {
+
+const char* const kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// A rendered text not drawn for this many frames is dropped (a label that changes every
+// second, such as a timer, leaves at most this many stale entries).
+constexpr int64_t kTextKeepFrames = 60;
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+SDL_Color ToSdl(ColorF c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+ColorF Multiply(ColorF a, ColorF b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+int WrappedAlign(Text::Align a) {
+  switch (a) {
+    case Text::Align::Left:
+      return TTF_WRAPPED_ALIGN_LEFT;
+    case Text::Align::Right:
+      return TTF_WRAPPED_ALIGN_RIGHT;
+    case Text::Align::Center:
+      break;
+  }
+  return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+}  // namespace
+
+void SceneDrawer::DrawWidgets() {
+  // Canvas roots: objects with a UiCanvas and no canvas above them, in hierarchy order.
+  std::vector<GameObject*> roots;
+  SceneManager::Get().ForEachLoaded([&](GameObject& o) {
+    if (!o.GetComponent<UiCanvas>() || !IsLive(o)) return;
+    for (GameObject* p = o.parent(); p; p = p->parent())
+      if (p->GetComponent<UiCanvas>()) return;
+    roots.push_back(&o);
+  });
+  for (GameObject* root : roots) {
+    std::map<const Graphic*, ColorF> tints;  // graphics that a button colours
+    ForEachObject(*root, [&](GameObject& o) {
+      for (auto& c : o.components())
+        if (auto* b = dynamic_cast<Button*>(c.get())) {
+          const Graphic* target = b->targetGraphic ? b->targetGraphic : o.GetComponent<Graphic>();
+          if (target) tints[target] = b->CurrentTint();
+        }
+    });
+    DrawWidgetTree(*root, tints, root->GetComponent<UiCanvas>()->ScaleFactor());
+  }
+}
+
+void SceneDrawer::DrawWidgetTree(GameObject& object, const std::map<const Graphic*, ColorF>& tints,
+                                 float scale) {
+  if (object.destroyed() || !object.activeSelf()) return;  // and its children with it
+  if (auto* canvas = object.GetComponent<UiCanvas>()) scale = canvas->ScaleFactor();
+  for (auto& c : object.components()) {
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (!g || !g->enabled) continue;
+    auto tint = tints.find(g);
+    ColorF color = tint == tints.end() ? g->color : Multiply(g->color, tint->second);
+    if (auto* image = dynamic_cast<Image*>(g))
+      DrawImage(*image, color, scale);
+    else if (auto* text = dynamic_cast<Text*>(g))
+      DrawText(*text, color, scale);
+  }
+  for (auto& child : object.children()) DrawWidgetTree(*child, tints, scale);
+}
+
+void SceneDrawer::DrawImage(const Image& image, ColorF color, float scale) {
+  auto* rect = image.gameObject().GetComponent<UiRect>();
+  if (!rect) return;
+  Rect r = rect->ScreenRect();
+  if (r.w <= 0 || r.h <= 0) return;
+  if (!image.sprite || !image.sprite->texture) {
+    FillRoundedRect(r, image.cornerRadius * scale, color);
+    return;
+  }
+  Texture& tex = *image.sprite->texture;
+  SDL_Texture* t = Prepared(tex);
+  if (!t) return;
+  // Sprite rectangles count rows from the bottom, and so does the GPU copy's memory: the
+  // rectangle applies as it is, and the vertical flip shows the rows upright.
+  const Rect& s = image.sprite->rect;
+  int x0 = std::clamp(static_cast<int>(std::lround(s.x)), 0, tex.width());
+  int y0 = std::clamp(static_cast<int>(std::lround(s.y)), 0, tex.height());
+  int x1 = std::clamp(static_cast<int>(std::lround(s.x + s.w)), x0, tex.width());
+  int y1 = std::clamp(static_cast<int>(std::lround(s.y + s.h)), y0, tex.height());
+  SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+  if (src.w <= 0 || src.h <= 0) return;
+  SDL_FRect dst{r.x, r.y, r.w, r.h};
+  if (image.preserveAspect) {
+    float fit = std::min(r.w / src.w, r.h / src.h);
+    dst.w = src.w * fit;
+    dst.h = src.h * fit;
+    dst.x = r.x + (r.w - dst.w) * 0.5f;
+    dst.y = r.y + (r.h - dst.h) * 0.5f;
+  }
+  SDL_Color c = ToSdl(color);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);  // the world pass may have set NONE
+  SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(t, c.a);
+  SDL_RenderCopyExF(renderer_, t, &src, &dst, 0, nullptr, SDL_FLIP_VERTICAL);
+}
+
+void SceneDrawer::FillRoundedRect(const Rect& r, float radius, ColorF color) {
+  SDL_Color c = ToSdl(color);
+  if (c.a == 0) return;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  radius = std::min({radius, r.w * 0.5f, r.h * 0.5f});
+  if (radius < 0.5f) {
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_FRect f{r.x, r.y, r.w, r.h};
+    SDL_RenderFillRectF(renderer_, &f);
+    return;
+  }
+  // One convex outline (four quarter circles joined by the straight edges), filled as a fan
+  // from the centre, so that no pixel is blended twice.
+  const int steps = std::clamp(static_cast<int>(radius / 2), 3, 24);
+  const float cx[4] = {r.x + r.w - radius, r.x + radius, r.x + radius, r.x + r.w - radius};
+  const float cy[4] = {r.y + r.h - radius, r.y + r.h - radius, r.y + radius, r.y + radius};
+  std::vector<SDL_Vertex> v;
+  v.push_back({{r.x + r.w * 0.5f, r.y + r.h * 0.5f}, c, {0, 0}});
+  for (int corner = 0; corner < 4; ++corner)  // bottom right, bottom left, top left, top right (y down)
+    for (int i = 0; i <= steps; ++i) {
+      float a = (corner + static_cast<float>(i) / steps) * std::numbers::pi_v<float> * 0.5f;
+      v.push_back({{cx[corner] + radius * std::cos(a), cy[corner] + radius * std::sin(a)}, c, {0, 0}});
+    }
+  std::vector<int> idx;
+  int rim = static_cast<int>(v.size()) - 1;
+  for (int i = 1; i <= rim; ++i) {
+    idx.push_back(0);
+    idx.push_back(i);
+    idx.push_back(i == rim ? 1 : i + 1);
+  }
+  SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+
+TTF_Font* SceneDrawer::Font(bool bold, int pixelSize) {
+  auto key = std::make_pair(bold, pixelSize);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* font = nullptr;
+  if (!ttfStarted_ && TTF_Init() == 0) ttfStarted_ = true;
+  if (ttfStarted_) font = TTF_OpenFont(bold ? kFontBold : kFontRegular, pixelSize);
+  if (!font && !fontMissingLogged_) {
+    Log::Error(std::string("Text: no font, text is not drawn: ") + TTF_GetError());
+    fontMissingLogged_ = true;
+  }
+  fonts_[key] = font;
+  return font;
+}
+
+void SceneDrawer::DrawText(const Text& text, ColorF color, float scale) {
+  auto* rect = text.gameObject().GetComponent<UiRect>();
+  if (text.text.empty() || !rect) return;
+  Rect r = rect->ScreenRect();
+  int size = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
+  SDL_Color c = ToSdl(color);
+  if (c.a == 0) return;
+  TextKey key{
+      text.text, size, std::max(0, static_cast<int>(r.w)), static_cast<int>(text.align), text.bold, c.r,
+      c.g,       c.b};
+  auto it = textCache_.find(key);
+  if (it == textCache_.end()) {
+    TTF_Font* font = Font(text.bold, size);
+    if (!font) return;
+    TextEntry entry;
+    TTF_SetFontWrappedAlign(font, WrappedAlign(text.align));
+    if (SDL_Surface* s =
+            TTF_RenderUTF8_Blended_Wrapped(font, text.text.c_str(), {c.r, c.g, c.b, 255}, key.wrapWidth)) {
+      entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      entry.w = s->w;
+      entry.h = s->h;
+      SDL_FreeSurface(s);
+    }
+    if (!entry.texture)
+      Log::Error("Text: cannot draw \"" + text.text + "\": " + SDL_GetError());
+    else
+      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    it = textCache_.emplace(std::move(key), entry).first;  // a failure is kept too: logged once
+  }
+  it->second.lastUsed = frame_;
+  if (!it->second.texture) return;
+  const TextEntry& e = it->second;
+  float x = r.x + (r.w - e.w) * 0.5f;
+  if (text.align == Text::Align::Left) x = r.x;
+  if (text.align == Text::Align::Right) x = r.x + r.w - e.w;
+  SDL_FRect dst{x, r.y + (r.h - e.h) * 0.5f, static_cast<float>(e.w), static_cast<float>(e.h)};
+  SDL_SetTextureAlphaMod(e.texture, c.a);
+  SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
+}
+
+void SceneDrawer::EvictText() {
+  for (auto it = textCache_.begin(); it != textCache_.end();)
+    if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = textCache_.erase(it);
+    } else {
+      ++it;
+    }
+}
+
+}  // namespace platform::sdl
