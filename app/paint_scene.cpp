@@ -22,14 +22,16 @@ constexpr float kConfirmSeconds = 3;
 }  // namespace
 
 Rect BoardScreenRect(int screenW, int screenH, int pictureW, int pictureH) {
-  const float scale = screenH / 720.0f;
+  const float scale = UiScale(screenW, screenH);
   const float top = (kTopBar + kMargin) * scale;
   const float margin = kMargin * scale;
   const float availW = std::max(1.0f, screenW - 2 * margin);
   const float availH = std::max(1.0f, screenH - top - margin);
   const float fit = std::min(availW / pictureW, availH / pictureH);
   const float w = pictureW * fit, h = pictureH * fit;
-  return Rect{(screenW - w) / 2, top + (availH - h) / 2, w, h};
+  // Portrait screens keep the board at the top, leaving the space beneath for the tools.
+  const float y = screenW < screenH ? top : top + (availH - h) / 2;
+  return Rect{(screenW - w) / 2, y, w, h};
 }
 
 std::optional<Vec2> PictureToScreen(const ColoringBookManager& canvas, float x, float y) {

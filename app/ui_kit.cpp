@@ -1,15 +1,25 @@
 #include "app/ui_kit.h"
 
+#include <algorithm>
+
 #include "app/assets.h"
+#include "platform/camera.h"
 
 using namespace platform;
 
 namespace app {
 
+float UiScale(int screenW, int screenH) { return std::min(screenW / 1280.0f, screenH / 720.0f); }
+
+void FitUiToScreen::Update() {
+  if (auto* canvas = gameObject().GetComponent<UiCanvas>())
+    canvas->matchWidthOrHeight = Screen::width() / 1280.0f < Screen::height() / 720.0f ? 0.0f : 1.0f;
+}
+
 GameObject& MakeUiRoot(Scene& scene, const std::string& name) {
   GameObject& root = scene.CreateObject(name);
-  auto& canvas = root.AddComponent<UiCanvas>();
-  canvas.matchWidthOrHeight = 1.0f;  // scale with the screen height: fits landscape and portrait
+  root.AddComponent<UiCanvas>();
+  root.AddComponent<FitUiToScreen>();
   root.AddComponent<GraphicRaycaster>();
   root.AddComponent<UiRect>().Stretch();
   return root;

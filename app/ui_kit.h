@@ -21,6 +21,18 @@ inline constexpr ColorF kGrape{0.6f, 0.45f, 0.9f, 1};
 inline constexpr ColorF kInk{0.2f, 0.22f, 0.3f, 1};
 }  // namespace palette
 
+// The interface scale of a screen: the reference 1280 x 720 layout fitted inside it, so that
+// a landscape screen scales with its height and a portrait one with its width.
+float UiScale(int screenW, int screenH);
+
+// Keeps a UiCanvas scaling by whichever side of the screen is shorter relative to the
+// reference (the same rule as UiScale).
+class FitUiToScreen : public platform::Behaviour {
+ public:
+  void Awake() override { Update(); }
+  void Update() override;
+};
+
 // A screen-space interface root with a scaler (1280 x 720 reference) and a pointer ray caster.
 platform::GameObject& MakeUiRoot(platform::Scene& scene, const std::string& name = "Canvas");
 

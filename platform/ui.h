@@ -42,10 +42,10 @@ class UiRect : public Component {
  public:
   // Anchors as fractions of the parent rectangle, (0, 0) its top left, (1, 1) its bottom right.
   Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};       // fractions of this rectangle, (0, 0) its top left
-  Vec2 anchoredPosition{};      // reference pixels from the anchor point to the pivot, y down
-  Vec2 sizeDelta{100, 100};     // reference pixels added to the anchors' span
-  Rect ScreenRect() const;      // pixels, on the current screen
+  Vec2 pivot{0.5f, 0.5f};    // fractions of this rectangle, (0, 0) its top left
+  Vec2 anchoredPosition{};   // reference pixels from the anchor point to the pivot, y down
+  Vec2 sizeDelta{100, 100};  // reference pixels added to the anchors' span
+  Rect ScreenRect() const;   // pixels, on the current screen
 
   // Convenience: a fixed-size rectangle at `pos` relative to one anchor point.
   void Place(Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivotAt = {0.5f, 0.5f});
