@@ -31,7 +31,8 @@ class Device {
   virtual void Release(Texture& tex) = 0;
   // Draws the loaded scenes: camera background, world renderers by sortingOrder, then widgets.
   virtual void Render() = 0;
-  // The frame drawn by the last Render, as RGB bytes, top row first.
+  // The frame drawn by the last Render, as RGB bytes, top row first. A window answers false
+  // once that frame was presented without being read; Render again to read the same state.
   virtual bool ReadScreen(std::vector<uint8_t>& rgb, int& width, int& height) = 0;
   virtual void Present() = 0;
   virtual bool headless() const = 0;

@@ -28,7 +28,7 @@ class CanvasTest : public ::testing::Test {
     platform::Engine::InitWithoutDevice(1280, 720);
     platform::Preferences::Open(dir.string());
     app::RegisterScenes();
-    ColoringBookManager::ID = "0";
+    ColoringBookManager::ID = std::string("0");  // a literal trips a false -Wrestrict in g++ 12
     ColoringBookManager::maskTexIndex = -1;
   }
   void TearDown() override {

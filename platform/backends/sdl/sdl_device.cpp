@@ -42,10 +42,7 @@ class SdlDevice : public Device {
   // taken before it is available.
   bool ReadScreen(std::vector<uint8_t>& rgb, int& width, int& height) override {
     if (unpresented_ && !captured_) captured_ = drawer_->CaptureFrame();
-    if (!captured_) {
-      Log::Error("ReadScreen: the frame was presented before it was read");
-      return false;
-    }
+    if (!captured_) return false;  // the caller may Render again and read that
     return drawer_->CopyFrame(rgb, width, height);
   }
   void Present() override {
