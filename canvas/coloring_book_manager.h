@@ -99,6 +99,8 @@ class ColoringBookManager : public platform::Behaviour {
   void Awake() override;       // the creation step
   void Start() override;       // the first-frame step
   void LateUpdate() override;  // the per-frame step
+  // Closing the window keeps the picture, as the home button would.
+  void OnApplicationQuit() override;
 
   // ---- start-up and texture ----
   void InitializeEverything();

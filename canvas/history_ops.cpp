@@ -85,6 +85,8 @@ void ColoringBookManager::OnHomeButtonClicked() {
   SceneManager::Get().LoadScene("MainScene");
 }
 
+void ColoringBookManager::OnApplicationQuit() { SaveImage(ID); }
+
 void ColoringBookManager::GotoNextLevel() {
   SceneManager::Get().LoadScene(SceneManager::Get().activeIndex() + 1);
 }

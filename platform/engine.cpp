@@ -111,10 +111,13 @@ bool Engine::Step(double delta) {
   TaskScheduler& tasks = TaskScheduler::Get();
   tasks.BeginFrame();
 
-  if (Device* d = CurrentDevice())
-    Log::Guarded("PollEvents", [&] {
-      if (!d->PollEvents()) quitFlag = true;
-    });
+  bool closed = false;
+  if (Device* d = CurrentDevice()) Log::Guarded("PollEvents", [&] { closed = !d->PollEvents(); });
+  if (closed && !quitFlag) {
+    quitFlag = true;
+    for (Behaviour* b : Snapshot())
+      if (Runs(*b)) Call(*b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); });
+  }
   Input::BeginFrame();
   Time::Advance(delta);
 

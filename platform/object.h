@@ -53,6 +53,9 @@ class Behaviour : public Component {
   virtual void Start() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
+  // The player closed the game's window (or the system asked the process to end): the last
+  // chance to keep what must not be lost. Not called for Engine::Quit().
+  virtual void OnApplicationQuit() {}
 
   // Runs `task` until its first suspension now, then from the frame scheduler. The task
   // belongs to this behaviour: it is cancelled (its frame destroyed) when the behaviour's

@@ -190,3 +190,44 @@ TEST_F(CanvasTest, HistoryBudgetDropsTheOldestEntriesAndKeepsTheInvariants) {
 }
 
 }  // namespace
+
+namespace {
+
+// A display whose window the player closes on demand.
+class ClosableDevice : public platform::Device {
+ public:
+  bool closed = false;
+  bool PollEvents() override { return !closed; }
+  void Upload(platform::Texture&) override {}
+  void Release(platform::Texture&) override {}
+  void Render() override {}
+  bool ReadScreen(std::vector<uint8_t>&, int&, int&) override { return false; }
+  void Present() override {}
+  bool headless() const override { return true; }
+};
+
+TEST_F(CanvasTest, ClosingTheWindowKeepsThePictureButTheQuitControlDoesNot) {
+  ClosableDevice device;
+  platform::SetCurrentDevice(&device);
+  Open("ColoringList6");
+  Stroke(100, 100, 300, 100);
+  const auto shown = Picture();
+  device.closed = true;
+  EXPECT_FALSE(platform::Engine::Step(1.0 / 60));
+  auto stored = Preferences::FindString("ColoringList6");
+  ASSERT_TRUE(stored.has_value());
+  auto decoded = Base64Decode(*stored);
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_TRUE(std::equal(decoded->begin(), decoded->end(), shown.begin(), shown.end()));
+  platform::SetCurrentDevice(nullptr);
+
+  // The canvas's own quit operation leaves without storing.
+  platform::Engine::InitWithoutDevice(1280, 720);
+  ColoringBookManager& c = Open("ColoringList11");
+  Stroke(100, 100, 300, 100);
+  c.QuitApplication();
+  EXPECT_FALSE(platform::Engine::Step(1.0 / 60));
+  EXPECT_FALSE(Preferences::HasKey("ColoringList11"));
+}
+
+}  // namespace
