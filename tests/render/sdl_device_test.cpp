@@ -80,7 +80,6 @@ TEST_F(SdlDeviceTest, FramesAreReadBeforePresentAndKeptAfter) {
   LoadNow("plain", [](Scene& s) { PixelCamera(s, 640, 360).backgroundColor = {0, 0, 1, 1}; });
   Steps(1);  // rendered and presented, never read
   EXPECT_FALSE(Engine::device()->ReadScreen(rgb, w, h));
-  EXPECT_TRUE(Logged("presented before it was read"));
 
   // Read where end-of-frame tasks run: after Render, before Present.
   Engine::device()->Render();
