@@ -234,31 +234,6 @@ TexturePtr LoadTextureFile(const std::string& path, int64_t maxPixels) {
   return tex;
 }
 
-// SDL_image's IMG_SavePNG offers no compression setting, so `compressionLevel` is accepted
-// for the callers' sake and libpng's default level is what is written.
-bool WritePng(const std::string& path, const uint8_t* bytes, int width, int height, bool rgba,
-              int /*compressionLevel*/) {
-  if (!bytes || width <= 0 || height <= 0) {
-    Log::Error("WritePng: no picture for " + path);
-    return false;
-  }
-  int bpp = rgba ? 4 : 3;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, bpp * 8,
-                                                  rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
-  if (!s) {
-    Log::Error(std::string("WritePng: ") + SDL_GetError());
-    return false;
-  }
-  size_t rowBytes = static_cast<size_t>(width) * bpp;
-  for (int y = 0; y < height; ++y)
-    std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                bytes + static_cast<size_t>(height - 1 - y) * rowBytes, rowBytes);
-  bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) Log::Error("WritePng: cannot write " + path + ": " + IMG_GetError());
-  SDL_FreeSurface(s);
-  return ok;
-}
-
 RenderTexture::RenderTexture(int width, int height)
     : pixels(PixelBytes(width, height, 4)), w_(std::max(width, 0)), h_(std::max(height, 0)) {}
 

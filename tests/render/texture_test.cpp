@@ -283,6 +283,22 @@ TEST_F(TextureTest, FilesLoadBottomRowFirstAndWriteBackUpright) {
   EXPECT_EQ(screen->GetPixel32(0, 1), (Rgba{4, 5, 6, 255}));
 }
 
+TEST_F(TextureTest, PngCompressionLevelIsHonouredAndLossless) {
+  // A noisy gradient compresses differently at levels 0 and 9; both decode to the same bytes.
+  std::vector<uint8_t> picture(64 * 64 * 4);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i / 4 % 64 + (i % 4) * 50);
+  ASSERT_TRUE(WritePng(PathOf("stored.png"), picture.data(), 64, 64, true, 0));
+  ASSERT_TRUE(WritePng(PathOf("packed.png"), picture.data(), 64, 64, true, 9));
+  EXPECT_GT(std::filesystem::file_size(PathOf("stored.png")),
+            2 * std::filesystem::file_size(PathOf("packed.png")));
+  for (const char* name : {"stored.png", "packed.png"}) {
+    TexturePtr t = LoadTextureFile(PathOf(name));
+    ASSERT_TRUE(t) << name;
+    EXPECT_EQ(0, std::memcmp(t->rawData(), picture.data(), picture.size())) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(PathOf("packed.png.part"))) << "no temporary file left behind";
+}
+
 TEST_F(TextureTest, OversizedOrBrokenFilesAreRefusedAndLogged) {
   std::vector<uint8_t> small(4 * 4 * 4, 200);
   WriteFile("small.png", Png(4, 4, small));
