@@ -14,42 +14,53 @@ using Op = std::function<void(ColoringBookManager&, const Args&)>;
 
 Vec2 PointArg(const Args& a, size_t i) { return {FloatArg(a, i), FloatArg(a, i + 1)}; }
 
+// An operation without arguments.
+Op Plain(void (ColoringBookManager::*fn)()) {
+  return [fn](ColoringBookManager& c, const Args& a) {
+    ExpectArgs(a, 0);
+    (c.*fn)();
+  };
+}
+
+// A stamp at an integer pixel, or a line between two points; the texture is marked for the
+// frame's upload as the stroke input would.
+Op Stamp(void (ColoringBookManager::*fn)(int, int)) {
+  return [fn](ColoringBookManager& c, const Args& a) {
+    ExpectArgs(a, 2);
+    (c.*fn)(IntArg(a, 0), IntArg(a, 1));
+    c.textureNeedsUpdate = true;
+  };
+}
+
+Op Line(void (ColoringBookManager::*fn)(Vec2, Vec2)) {
+  return [fn](ColoringBookManager& c, const Args& a) {
+    ExpectArgs(a, 4);
+    (c.*fn)(PointArg(a, 0), PointArg(a, 2));
+    c.textureNeedsUpdate = true;
+  };
+}
+
 const std::map<std::string, Op, std::less<>>& Operations() {
+  using C = ColoringBookManager;
   static const std::map<std::string, Op, std::less<>> ops = {
-      {"OnUndoButtonClicked", [](auto& c, auto& a) { ExpectArgs(a, 0), c.OnUndoButtonClicked(); }},
-      {"OnRedoButtonClicked", [](auto& c, auto& a) { ExpectArgs(a, 0), c.OnRedoButtonClicked(); }},
-      {"OnClearButtonClicked", [](auto& c, auto& a) { ExpectArgs(a, 0), c.OnClearButtonClicked(); }},
-      {"OnHomeButtonClicked", [](auto& c, auto& a) { ExpectArgs(a, 0), c.OnHomeButtonClicked(); }},
-      {"GotoNextLevel", [](auto& c, auto& a) { ExpectArgs(a, 0), c.GotoNextLevel(); }},
-      {"GotoPreviousLevel", [](auto& c, auto& a) { ExpectArgs(a, 0), c.GotoPreviousLevel(); }},
-      {"QuitApplication", [](auto& c, auto& a) { ExpectArgs(a, 0), c.QuitApplication(); }},
-      {"SaveImage", [](auto& c, auto& a) { ExpectArgs(a, 1), c.SaveImage(StringArg(a, 0)); }},
-      {"UpdateTexture", [](auto& c, auto& a) { ExpectArgs(a, 0), c.UpdateTexture(); }},
-      {"CreateFullScreenQuad", [](auto& c, auto& a) { ExpectArgs(a, 0), c.CreateFullScreenQuad(); }},
-      {"DrawCircle",
-       [](auto& c, auto& a) {
-         ExpectArgs(a, 2);
-         c.DrawCircle(IntArg(a, 0), IntArg(a, 1));
-         c.textureNeedsUpdate = true;
+      {"OnUndoButtonClicked", Plain(&C::OnUndoButtonClicked)},
+      {"OnRedoButtonClicked", Plain(&C::OnRedoButtonClicked)},
+      {"OnClearButtonClicked", Plain(&C::OnClearButtonClicked)},
+      {"OnHomeButtonClicked", Plain(&C::OnHomeButtonClicked)},
+      {"GotoNextLevel", Plain(&C::GotoNextLevel)},
+      {"GotoPreviousLevel", Plain(&C::GotoPreviousLevel)},
+      {"QuitApplication", Plain(&C::QuitApplication)},
+      {"UpdateTexture", Plain(&C::UpdateTexture)},
+      {"CreateFullScreenQuad", Plain(&C::CreateFullScreenQuad)},
+      {"SaveImage",
+       [](C& c, const Args& a) {
+         ExpectArgs(a, 1);
+         c.SaveImage(StringArg(a, 0));
        }},
-      {"DrawAdditiveCircle",
-       [](auto& c, auto& a) {
-         ExpectArgs(a, 2);
-         c.DrawAdditiveCircle(IntArg(a, 0), IntArg(a, 1));
-         c.textureNeedsUpdate = true;
-       }},
-      {"DrawLine",
-       [](auto& c, auto& a) {
-         ExpectArgs(a, 4);
-         c.DrawLine(PointArg(a, 0), PointArg(a, 2));
-         c.textureNeedsUpdate = true;
-       }},
-      {"DrawAdditiveLine",
-       [](auto& c, auto& a) {
-         ExpectArgs(a, 4);
-         c.DrawAdditiveLine(PointArg(a, 0), PointArg(a, 2));
-         c.textureNeedsUpdate = true;
-       }},
+      {"DrawCircle", Stamp(&C::DrawCircle)},
+      {"DrawAdditiveCircle", Stamp(&C::DrawAdditiveCircle)},
+      {"DrawLine", Line(&C::DrawLine)},
+      {"DrawAdditiveLine", Line(&C::DrawAdditiveLine)},
   };
   return ops;
 }

@@ -76,10 +76,10 @@ frames 1
 )";
 
 TEST_F(DriverTest, AStrokeScriptPaintsTheSavedCanvas) {
-  const std::string script = "data-dir " + DataDir() + kStroke + "get historyCount\nsave-canvas " +
-                             (dir / "canvas.rgba").string() + "\nsave-canvas " +
-                             (dir / "canvas.png").string() + "\nscreenshot " + (dir / "screen.png").string() +
-                             "\n";
+  const std::string script = "data-dir " + DataDir() + kStroke + "call DrawCircle 900 500\nframes 1\n" +
+                             "get historyCount\nsave-canvas " + (dir / "canvas.rgba").string() +
+                             "\nsave-canvas " + (dir / "canvas.png").string() + "\nscreenshot " +
+                             (dir / "screen.png").string() + "\n";
   RunResult r = Run(script);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("historyCount 2"), std::string::npos) << r.out;
@@ -92,6 +92,7 @@ TEST_F(DriverTest, AStrokeScriptPaintsTheSavedCanvas) {
     EXPECT_EQ(at(x, 100)[2], 255) << x;
   }
   EXPECT_EQ(at(200, 110)[0], 255) << "brush 4 reaches 3 pixels from the line";
+  EXPECT_EQ(at(900, 500)[0], 0) << "the scripted call painted its disc";
   EXPECT_EQ(at(50, 50)[2], 255);
   EXPECT_EQ(at(50, 50)[0], 255);
 
@@ -148,6 +149,7 @@ TEST_F(DriverTest, BadLinesStopWithTheirLineNumber) {
       {"scene PaintScene\nset paintColor 1 2 3 999\n", "script.txt:2: not a byte"},
       {"scene PaintScene\ncall NoSuchOperation\n",
        "script.txt:2: no component has an operation 'NoSuchOperation'"},
+      {"scene PaintScene\ncall DrawCircle 10\n", "script.txt:2: expected 2 arguments, got 1"},
       {"pointer sideways 1 2\n", "script.txt:1: pointer phase must be down, move or up"},
       {"save-canvas x.rgba\n", "script.txt:1: no canvas in the active scene"},
   };
