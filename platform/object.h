@@ -64,7 +64,8 @@ class Behaviour : public Component {
   void StopAllCoroutines();
 
   // Scripted access by name (the headless driver's `call` and `set`). Answer true when the
-  // name is known here. Bad argument words are reported by returning true after logging.
+  // name is known here. Bad argument words throw platform::ArgError (platform/args.h), which
+  // the driver reports with the script line; these run between frames, never inside one.
   virtual bool Invoke(std::string_view /*operation*/, const Args& /*args*/) { return false; }
   virtual bool SetField(std::string_view /*field*/, const Args& /*args*/) { return false; }
 
