@@ -336,37 +336,35 @@ bool Preferences::HasKey(const std::string& key) {
   return rc == SQLITE_ROW;
 }
 
-void Preferences::SetInt(const std::string& key, int value) {
+namespace {
+// One write of the open batch: `statement` with the key bound, and whatever `bindValue` binds.
+template <class Bind>
+void WriteEntry(sqlite3_stmt* Store::*statement, const std::string& key, Bind&& bindValue) {
   State& state = TheState();
   std::lock_guard lock(state.mutex);
   Store* store = Current(state);
   if (!store) return;
   BeginIfNeeded(*store);
-  BindKey(store->upsert, key);
-  sqlite3_bind_int64(store->upsert, 2, value);
-  Write(*store, store->upsert, key);
+  sqlite3_stmt* st = store->*statement;
+  BindKey(st, key);
+  bindValue(st);
+  Write(*store, st, key);
+}
+}  // namespace
+
+void Preferences::SetInt(const std::string& key, int value) {
+  WriteEntry(&Store::upsert, key, [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 2, value); });
 }
 
 void Preferences::SetString(const std::string& key, const std::string& value) {
-  State& state = TheState();
-  std::lock_guard lock(state.mutex);
-  Store* store = Current(state);
-  if (!store) return;
-  BeginIfNeeded(*store);
-  BindKey(store->upsert, key);
-  // SQLITE_STATIC: the value stays alive until the step below has copied it into the page.
-  sqlite3_bind_text64(store->upsert, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
-  Write(*store, store->upsert, key);
+  WriteEntry(&Store::upsert, key, [&](sqlite3_stmt* st) {
+    // SQLITE_STATIC: the value stays alive until the step has copied it into the page.
+    sqlite3_bind_text64(st, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+  });
 }
 
 void Preferences::DeleteKey(const std::string& key) {
-  State& state = TheState();
-  std::lock_guard lock(state.mutex);
-  Store* store = Current(state);
-  if (!store) return;
-  BeginIfNeeded(*store);
-  BindKey(store->remove, key);
-  Write(*store, store->remove, key);
+  WriteEntry(&Store::remove, key, [](sqlite3_stmt*) {});
 }
 
 std::optional<int> Preferences::FindInt(const std::string& key) {
