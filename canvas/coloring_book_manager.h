@@ -109,6 +109,18 @@ class ColoringBookManager : public platform::Behaviour {
   static platform::TexturePtr DuplicateTexture(const platform::Texture& source);
   void UpdateTexture();
 
+  // ---- image utilities and brush stamps ----
+  // Each answers a new image owned by the caller and leaves `source` unchanged.
+  platform::TexturePtr ResizeTexture(const platform::Texture& source, int32_t targetX, int32_t targetY);
+  platform::TexturePtr RotateTexture(const platform::Texture& source, float eulerAngles);
+  platform::TexturePtr FlipTexture(const platform::Texture& source, bool upSideDown);
+  // Rebuild one stamp whole: the spray stamp from sprayModeBrush and brushSize (a random
+  // mirror and turn each time), the sticker stamp from stickers[selectedSticker] at five
+  // times brushSize, the pattern tile (column by column) from customPatterns[selectedPattern].
+  void ReadSprayModeTexture();
+  void BuildStickerStamp();
+  void BuildPatternTile();
+
   // ---- stroke input ----
   void MousePaint();
 
