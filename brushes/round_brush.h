@@ -10,14 +10,20 @@
 // the stamp falls on every (size/2 + 1)-th visited point, starting at index size/2.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 #include "brushes/paint_target.h"
 
 namespace brushes {
 
-// Calls write(p) with the byte index p of every pixel of the disc of radius r around (x, y)
-// that passes the paint gate, in the disc walk's order. Allocates nothing.
+// The lock part of the paint gate, for the pixel whose first byte is at index p.
+inline bool PassesLock(const PaintTarget& t, int p) { return !t.useLock || t.lock[p] == 1; }
+
+// Calls write(p) (or write(p, px, py), for writers that need the pixel's position) with the
+// byte index p of every pixel (px, py) of the disc of radius r around (x, y) that passes the
+// paint gate, in the disc walk's order. Allocates nothing.
 template <class Write>
 inline void DiscWalk(const PaintTarget& t, int x, int y, int r, Write&& write) {
   const int side = 2 * r;
@@ -32,8 +38,11 @@ inline void DiscWalk(const PaintTarget& t, int x, int y, int r, Write&& write) {
     const int py = y + dy;
     if (px < 0 || py < 0 || px >= t.width || py >= t.height) continue;
     const int p = (px + py * t.width) * 4;
-    if (t.useLock && t.lock[p] != 1) continue;
-    write(p);
+    if (!PassesLock(t, p)) continue;
+    if constexpr (std::is_invocable_v<Write&, int, int, int>)
+      write(p, px, py);
+    else
+      write(p);
   }
 }
 
@@ -65,6 +74,29 @@ inline void StrokeWalk(PointF start, PointF end, int brushSize, Stamp&& stamp) {
     if (atEnd) break;
   }
 }
+
+// The marker blend of one pixel: each channel moves toward `color` by its weight,
+// v = (paint - old) * t + old in floats, truncated to a byte. The colour weight is a tenth
+// scaled by the paint's opacity; the alpha weight uses the paint alpha divided by 255 in
+// integers, so it is a tenth only for an opaque colour and a translucent paint never changes
+// the picture's alpha. Shared by the marker, the spray and the magic brush.
+struct MarkerBlend {
+  Rgba color;
+  float colourT, alphaT;
+  explicit MarkerBlend(Rgba c)
+      : color(c), colourT((c.a / 255.0f) * 0.1f), alphaT(static_cast<float>(c.a / 255) * 0.1f) {}
+  static uint8_t Channel(uint8_t old, uint8_t paint, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float o = static_cast<float>(old);
+    return static_cast<uint8_t>((static_cast<float>(paint) - o) * t + o);
+  }
+  void operator()(uint8_t* px) const {
+    px[0] = Channel(px[0], color.r, colourT);
+    px[1] = Channel(px[1], color.g, colourT);
+    px[2] = Channel(px[2], color.b, colourT);
+    px[3] = Channel(px[3], color.a, alphaT);
+  }
+};
 
 // Pencil: solid disc of `color`, alpha included.
 void DrawCircle(const PaintTarget& t, int x, int y, int brushSize, Rgba color);

@@ -61,6 +61,9 @@ const std::map<std::string, Op, std::less<>>& Operations() {
       {"DrawAdditiveCircle", Stamp(&C::DrawAdditiveCircle)},
       {"DrawLine", Line(&C::DrawLine)},
       {"DrawAdditiveLine", Line(&C::DrawAdditiveLine)},
+      {"ReadSprayModeTexture", Plain(&C::ReadSprayModeTexture)},
+      {"BuildStickerStamp", Plain(&C::BuildStickerStamp)},
+      {"BuildPatternTile", Plain(&C::BuildPatternTile)},
   };
   return ops;
 }
@@ -74,6 +77,29 @@ uint8_t ByteArg(const Args& a, size_t i) {
   const int v = IntArg(a, i);
   if (v < 0 || v > 255) throw ArgError{"not a byte (0..255): '" + a[i] + "'"};
   return static_cast<uint8_t>(v);
+}
+
+// The integer stamp fields and the sticker and pattern selections, by name.
+std::optional<int32_t> StampField(const ColoringBookManager& c, std::string_view field) {
+  const std::pair<const char*, const int32_t*> fields[] = {
+      {"selectedSticker", &c.selectedSticker},
+      {"selectedPattern", &c.selectedPattern},
+      {"stickerWidth", &c.stickerWidth},
+      {"stickerHeight", &c.stickerHeight},
+      {"stickerWidthHalf", &c.stickerWidthHalf},
+      {"texWidthMinusStickerWidth", &c.texWidthMinusStickerWidth},
+      {"texHeightMinusStickerHeight", &c.texHeightMinusStickerHeight},
+      {"customPatternWidth", &c.customPatternWidth},
+      {"customPatternHeight", &c.customPatternHeight},
+      {"sprayModeWidth", &c.sprayModeWidth},
+      {"sprayModeHeight", &c.sprayModeHeight},
+      {"sprayModeWidthHalf", &c.sprayModeWidthHalf},
+      {"texWidthMinusSprayModeWidth", &c.texWidthMinusSprayModeWidth},
+      {"texHeightMinusSprayModeHeight", &c.texHeightMinusSprayModeHeight},
+  };
+  for (const auto& [name, value] : fields)
+    if (field == name) return *value;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -111,6 +137,12 @@ bool ColoringBookManager::SetField(std::string_view field, const Args& a) {
   } else if (field == "selectedColorNumber") {
     ExpectArgs(a, 1);
     selectedColorNumber = IntArg(a, 0);
+  } else if (field == "selectedSticker") {
+    ExpectArgs(a, 1);
+    selectedSticker = IntArg(a, 0);
+  } else if (field == "selectedPattern") {
+    ExpectArgs(a, 1);
+    selectedPattern = IntArg(a, 0);
   } else {
     return false;
   }
@@ -137,6 +169,7 @@ std::optional<std::string> ColoringBookManager::GetField(std::string_view field)
   if (field == "textureUploads") return std::to_string(tex ? tex->uploadCount() : 0);
   if (field == "ID") return ID;
   if (field == "maskTexIndex") return std::to_string(maskTexIndex);
+  if (auto stamp = StampField(*this, field)) return std::to_string(*stamp);
   if (field == "pixelUV" || field == "pixelUVOld") {
     const Vec2 v = field == "pixelUV" ? pixelUV : pixelUVOld;
     std::ostringstream s;

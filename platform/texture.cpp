@@ -5,6 +5,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -142,6 +143,7 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
 }
 
 RenderTexture* activeTarget = nullptr;
+std::atomic<int64_t> liveTextures{0};
 
 }  // namespace
 
@@ -149,12 +151,17 @@ Texture::Texture(int width, int height, TextureFormat format)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       format_(format),
-      data_(PixelBytes(width, height, format == TextureFormat::RGBA8 ? 4 : 3)) {}
+      data_(PixelBytes(width, height, format == TextureFormat::RGBA8 ? 4 : 3)) {
+  ++liveTextures;
+}
 
 Texture::~Texture() {
+  --liveTextures;
   if (gpuHandle)
     if (Device* d = CurrentDevice()) d->Release(*this);
 }
+
+int64_t Texture::liveCount() { return liveTextures.load(); }
 
 bool Texture::LoadRawTextureData(const uint8_t* bytes, size_t size) {
   if (size != data_.size() || (!bytes && size)) {

@@ -48,6 +48,9 @@ class Texture {
   // only counts. uploadCount() is for tests and benchmarks.
   void Apply();
   int64_t uploadCount() const { return uploads_; }
+  // Textures alive in the process: tests and benchmarks check that temporary images are
+  // released and nothing piles up.
+  static int64_t liveCount();
 
   // Back ends keep their GPU object here.
   void* gpuHandle = nullptr;
