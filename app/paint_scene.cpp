@@ -5,6 +5,8 @@
 
 #include "app/assets.h"
 #include "app/audio_objects.h"
+#include "app/paint_layout.h"
+#include "app/paint_tools_ui.h"
 #include "app/ui_kit.h"
 #include "canvas/coloring_book_manager.h"
 #include "platform/camera.h"
@@ -15,24 +17,40 @@ using namespace platform;
 
 namespace app {
 
+namespace pl = paint_layout;
+
 namespace {
-constexpr float kTopBar = 104;  // reference pixels
-constexpr float kMargin = 16;
-constexpr float kButton = 80;
 constexpr float kConfirmSeconds = 3;
 }  // namespace
 
+namespace paint_layout {
+
+Vec2 PanelSize(int count, int columns) {
+  const int cols = std::max(1, std::min(count, columns));
+  const int rows = std::max(1, (count + columns - 1) / columns);
+  return {2 * kPad + cols * kItemPitch - 8, 2 * kPad + rows * kItemPitch - 8};
+}
+
+Rect BoardArea(int screenW, int screenH) {
+  const float s = UiScale(screenW, screenH, true);
+  const float top = (kBar + kMargin) * s, margin = kMargin * s;
+  if (Portrait(screenW, screenH)) {
+    const float below = (kBoardGap + kPortraitRows + kMargin) * s;
+    return {margin, top, screenW - 2 * margin, screenH - top - below};
+  }
+  const float left = (kMargin + kStrip + 8 + kPanelWidthLandscape + kMargin) * s;
+  return {left, top, screenW - left - margin, screenH - top - margin};
+}
+
+}  // namespace paint_layout
+
 Rect BoardScreenRect(int screenW, int screenH, int pictureW, int pictureH) {
-  const float scale = UiScale(screenW, screenH);
-  const float top = (kTopBar + kMargin) * scale;
-  const float margin = kMargin * scale;
-  const float availW = std::max(1.0f, screenW - 2 * margin);
-  const float availH = std::max(1.0f, screenH - top - margin);
-  const float fit = std::min(availW / pictureW, availH / pictureH);
+  const Rect area = pl::BoardArea(screenW, screenH);
+  const float fit = std::max(0.0f, std::min(area.w / pictureW, area.h / pictureH));
   const float w = pictureW * fit, h = pictureH * fit;
-  // Portrait screens keep the board at the top, leaving the space beneath for the tools.
-  const float y = screenW < screenH ? top : top + (availH - h) / 2;
-  return Rect{(screenW - w) / 2, y, w, h};
+  // Portrait screens keep the board at the top, above the rows of tools.
+  const float y = pl::Portrait(screenW, screenH) ? area.y : area.y + (area.h - h) / 2;
+  return Rect{area.x + (area.w - w) / 2, y, w, h};
 }
 
 std::optional<Vec2> PictureToScreen(const ColoringBookManager& canvas, float x, float y) {
@@ -74,20 +92,96 @@ void ConfirmTap::Press() {
   const double now = Time::unscaledTime();
   if (armedAt_ >= 0 && now - armedAt_ <= kConfirmSeconds) {
     armedAt_ = -1;
-    if (hint) hint->gameObject().SetActive(false);
+    if (hint) hint->SetActive(false);
     if (action) action();
     return;
   }
   armedAt_ = now;
-  if (hint) hint->gameObject().SetActive(true);
+  if (hint) hint->SetActive(true);
 }
 
 void ConfirmTap::Update() {
   if (armedAt_ >= 0 && Time::unscaledTime() - armedAt_ > kConfirmSeconds) {
     armedAt_ = -1;
-    if (hint) hint->gameObject().SetActive(false);
+    if (hint) hint->SetActive(false);
   }
 }
+
+namespace {
+
+// Home, undo, redo and clear on the left; theme, music and screenshot on the right; the
+// tool controls below and beside (app/paint_tools_ui.cpp).
+void BuildTopBar(GameObject& ui, ColoringBookManager& canvas, MainManager& menu, Camera& camera) {
+  GameObject& bar = ui.AddChild("TopBar");
+  auto& barRect = bar.AddComponent<UiRect>();  // full width along the top edge
+  barRect.anchorMin = {0, 0};
+  barRect.anchorMax = {1, 0};
+  barRect.pivot = {0.5f, 0};
+  barRect.sizeDelta = {0, pl::kBar};
+  bar.AddComponent<Image>().color = palette::kBar;
+
+  ColoringBookManager* c = &canvas;
+  MainManager* m = &menu;
+  const float y = pl::kBar / 2, size = pl::kBarButton;
+  auto left = [&](const char* name, const char* icon, ColorF plate, float x,
+                  std::function<void()> fn) -> Button& {
+    return IconButton(bar, name, icon, plate, {0, 0}, {x, y}, size, WithClick(m, std::move(fn)));
+  };
+  auto right = [&](const char* name, const char* icon, ColorF plate, float x,
+                   std::function<void()> fn) -> Button& {
+    return IconButton(bar, name, icon, plate, {1, 0}, {-x, y}, size, WithClick(m, std::move(fn)));
+  };
+  Button& home = left("HomeButton", "home", palette::kSun, 48, [c] { c->OnHomeButtonClicked(); });
+  canvas.undoButton = &left("UndoButton", "undo", palette::kSea, 140, [c] { c->OnUndoButtonClicked(); });
+  canvas.redoButton = &left("RedoButton", "redo", palette::kSea, 216, [c] { c->OnRedoButtonClicked(); });
+
+  // Clearing asks once: a second press within a few seconds clears.
+  auto& confirm = bar.AddChild("ClearConfirm").AddComponent<ConfirmTap>();
+  confirm.action = [c] { c->OnClearButtonClicked(); };
+  ConfirmTap* confirmPtr = &confirm;
+  left("ClearButton", "clear", palette::kCoral, 308, [confirmPtr] { confirmPtr->Press(); });
+
+  auto& theme = ui.AddComponent<ThemeBackground>();
+  theme.canvas = c;
+  theme.camera = &camera;
+  ThemeBackground* themePtr = &theme;
+  right("ThemeButton", "theme", palette::kGrape, 200, [c, themePtr] {
+    c->OnChangeThemeButtonClicked(false);
+    themePtr->Apply();
+  });
+  // The music toggle shows the setting on its icon, so presses darken its plate.
+  Button& music =
+      right("MusicToggle", "music-on", palette::kLeaf, 124, [c] { c->OnMusicControllerButtonClicked(); });
+  auto& shade = music.gameObject().AddComponent<PressShade>();
+  shade.button = &music;
+  shade.plate = music.targetGraphic;
+  shade.rest = palette::kLeaf;
+  music.targetGraphic = IconOf(music);
+  canvas.musicButtonController = &music;
+  canvas.musicButtonOn = AssetSprite("icons/music-on.png");
+  canvas.musicButtonOff = AssetSprite("icons/music-off.png");
+  right("ScreenshotButton", "camera", palette::kSea, 48, [c] { c->OnScreenshotButtonClicked(); });
+
+  BuildToolControls(ui, canvas, menu);
+
+  // Last, so that it shows above everything while it asks.
+  GameObject& hintObj = ui.AddChild("ClearHint");
+  hintObj.AddComponent<UiRect>().Place({0, 0}, {276, pl::kBar + 6}, {260, 48}, {0, 0});
+  auto& bubble = hintObj.AddComponent<Image>();
+  bubble.color = palette::kInk;
+  bubble.cornerRadius = 16;
+  bubble.raycastTarget = false;
+  Label(hintObj, "ClearHintText", "Tap again to clear", 22, colors::kWhite, {0.5f, 0.5f}, {0, 0}, {250, 44});
+  hintObj.SetActive(false);
+  confirm.hint = &hintObj;
+
+  auto& keys = *ui.GetComponent<PaintShortcuts>();
+  keys.home = &home;
+  keys.undo = canvas.undoButton;
+  keys.redo = canvas.redoButton;
+}
+
+}  // namespace
 
 void BuildPaintScene(Scene& scene) {
   AddAudioObjects(scene);
@@ -119,40 +213,9 @@ void BuildPaintScene(Scene& scene) {
   canvas.maskTexMaterial = std::make_shared<Material>(Shader::Masked, "Masked board");
   canvas.maskTexList = masks;
 
-  // The top bar.
-  GameObject& ui = MakeUiRoot(scene);
-  GameObject& bar = ui.AddChild("TopBar");
-  auto& barRect = bar.AddComponent<UiRect>();  // full width, kTopBar tall, along the top edge
-  barRect.anchorMin = {0, 0};
-  barRect.anchorMax = {1, 0};
-  barRect.pivot = {0.5f, 0};
-  barRect.sizeDelta = {0, kTopBar};
-  auto& barImage = bar.AddComponent<Image>();
-  barImage.color = palette::kBar;
-
-  const float y = kTopBar / 2;
-  const float step = kButton + 20;
-  ColoringBookManager* c = &canvas;
-  IconButton(bar, "HomeButton", "home", palette::kSun, {0, 0}, {24 + kButton / 2, y}, kButton,
-             [c] { c->OnHomeButtonClicked(); });
-  canvas.undoButton =
-      &IconButton(bar, "UndoButton", "undo", palette::kSea, {0, 0}, {24 + kButton / 2 + step * 1.5f, y},
-                  kButton, [c] { c->OnUndoButtonClicked(); });
-  canvas.redoButton =
-      &IconButton(bar, "RedoButton", "redo", palette::kSea, {0, 0}, {24 + kButton / 2 + step * 2.5f, y},
-                  kButton, [c] { c->OnRedoButtonClicked(); });
-
-  // Clearing asks once: a second press within a few seconds clears.
-  GameObject& clearObj = bar.AddChild("ClearConfirm");
-  auto& confirm = clearObj.AddComponent<ConfirmTap>();
-  confirm.action = [c] { c->OnClearButtonClicked(); };
-  ConfirmTap* confirmPtr = &confirm;
-  IconButton(bar, "ClearButton", "clear", palette::kCoral, {0, 0}, {24 + kButton / 2 + step * 4, y}, kButton,
-             [confirmPtr] { confirmPtr->Press(); });
-  Text& hint = Label(bar, "ClearHint", "Tap again to clear", 22, palette::kInk, {0, 0},
-                     {24 + kButton + step * 4 + 130, y}, {240, 40});
-  hint.gameObject().SetActive(false);
-  confirm.hint = &hint;
+  canvas.themes = PaintThemes();
+  auto& menu = scene.CreateObject("ToolMenu").AddComponent<MainManager>();
+  BuildTopBar(MakeUiRoot(scene, "Canvas", true), canvas, menu, camera);
 }
 
 }  // namespace app

@@ -14,8 +14,9 @@ namespace app {
 
 void BuildPaintScene(platform::Scene& scene);
 
-// Where the board goes on a screen of this size: below the top bar, keeping the picture's
-// aspect ratio, centred in what is left.
+// Where the board goes on a screen of this size: below the top bar, beside the tool column
+// and its panels (landscape) or above the rows of tools (portrait), keeping the picture's
+// aspect ratio (app/paint_layout.h).
 platform::Rect BoardScreenRect(int screenW, int screenH, int pictureW, int pictureH);
 
 // The screen point over the centre of picture pixel (x, y) (x right, y up from the bottom
@@ -36,11 +37,11 @@ class BoardLayout : public platform::Behaviour {
 };
 
 // A button action that must be pressed twice within a few seconds; the first press shows
-// `hint`.
+// `hint` until then.
 class ConfirmTap : public platform::Behaviour {
  public:
   std::function<void()> action;
-  platform::Text* hint = nullptr;
+  platform::GameObject* hint = nullptr;
   void Press();
   void Update() override;
 

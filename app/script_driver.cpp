@@ -9,6 +9,7 @@
 #include "app/assets.h"
 #include "app/paint_scene.h"
 #include "app/scenes.h"
+#include "app/script_ui.h"
 #include "canvas/coloring_book_manager.h"
 #include "platform/args.h"
 #include "platform/audio/audio.h"
@@ -243,6 +244,8 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
       out << *i << "\n";
     else
       out << "absent\n";
+  } else if (auto handled = (EnsureStorage(), ExecuteUiCommand(w, out))) {
+    return *handled;
   } else {
     throw ScriptError{"unknown command '" + cmd + "'"};
   }

@@ -9,17 +9,36 @@ using namespace platform;
 
 namespace app {
 
-float UiScale(int screenW, int screenH) { return std::min(screenW / 1280.0f, screenH / 720.0f); }
+namespace {
+Vec2 Reference(int screenW, int screenH, bool portraitLayout) {
+  return portraitLayout && screenW < screenH ? Vec2{720, 1280} : Vec2{1280, 720};
+}
+}  // namespace
 
-void FitUiToScreen::Update() {
-  if (auto* canvas = gameObject().GetComponent<UiCanvas>())
-    canvas->matchWidthOrHeight = Screen::width() / 1280.0f < Screen::height() / 720.0f ? 0.0f : 1.0f;
+float UiScale(int screenW, int screenH, bool portraitLayout) {
+  const Vec2 ref = Reference(screenW, screenH, portraitLayout);
+  return std::min(screenW / ref.x, screenH / ref.y);
 }
 
-GameObject& MakeUiRoot(Scene& scene, const std::string& name) {
+void FitUiToScreen::Update() {
+  auto* canvas = gameObject().GetComponent<UiCanvas>();
+  if (!canvas) return;
+  const Vec2 ref = Reference(Screen::width(), Screen::height(), portraitLayout);
+  canvas->referenceWidth = ref.x;
+  canvas->referenceHeight = ref.y;
+  canvas->matchWidthOrHeight = Screen::width() / ref.x < Screen::height() / ref.y ? 0.0f : 1.0f;
+}
+
+void PressShade::Update() {
+  if (!button || !plate) return;
+  const float k = button->pressed ? kButtonPressedShade : 1.0f;
+  plate->color = {rest.r * k, rest.g * k, rest.b * k, rest.a};
+}
+
+GameObject& MakeUiRoot(Scene& scene, const std::string& name, bool portraitLayout) {
   GameObject& root = scene.CreateObject(name);
   root.AddComponent<UiCanvas>();
-  root.AddComponent<FitUiToScreen>();
+  root.AddComponent<FitUiToScreen>().portraitLayout = portraitLayout;
   root.AddComponent<GraphicRaycaster>();
   root.AddComponent<UiRect>().Stretch();
   return root;
@@ -34,6 +53,7 @@ Button& IconButton(GameObject& parent, const std::string& name, const std::strin
   bg.cornerRadius = size * 0.28f;
   auto& button = obj.AddComponent<Button>();
   button.targetGraphic = &bg;
+  button.pressedTint = {kButtonPressedShade, kButtonPressedShade, kButtonPressedShade, 1};
   if (onClick) button.AddListener(std::move(onClick));
 
   GameObject& glyph = obj.AddChild(name + " icon");
@@ -51,6 +71,11 @@ Button& IconButton(GameObject& parent, const std::string& name, const std::strin
     text.color = palette::kInk;
   }
   return button;
+}
+
+Image* IconOf(Button& button) {
+  GameObject* glyph = button.gameObject().FindChild(button.gameObject().name + " icon");
+  return glyph ? glyph->GetComponent<Image>() : nullptr;
 }
 
 Text& Label(GameObject& parent, const std::string& name, const std::string& text, int fontSize, ColorF color,

@@ -19,22 +19,42 @@ inline constexpr ColorF kLeaf{0.36f, 0.78f, 0.45f, 1};
 inline constexpr ColorF kSea{0.25f, 0.6f, 0.95f, 1};
 inline constexpr ColorF kGrape{0.6f, 0.45f, 0.9f, 1};
 inline constexpr ColorF kInk{0.2f, 0.22f, 0.3f, 1};
+inline constexpr ColorF kPink{1.0f, 0.5f, 0.72f, 1};
+inline constexpr ColorF kTeal{0.2f, 0.75f, 0.72f, 1};
+inline constexpr ColorF kOrange{1.0f, 0.6f, 0.25f, 1};
+inline constexpr ColorF kMist{0.86f, 0.87f, 0.9f, 1};  // outlines of light controls
 }  // namespace palette
 
+inline constexpr float kButtonPressedShade = 0.8f;  // pressed buttons darken to this much
+
 // The interface scale of a screen: the reference 1280 x 720 layout fitted inside it, so that
-// a landscape screen scales with its height and a portrait one with its width.
-float UiScale(int screenW, int screenH);
+// a landscape screen scales with its height and a portrait one with its width. A scene whose
+// layout turns its rows when the screen stands up (`portraitLayout`) fits a 720 x 1280
+// reference on portrait screens instead.
+float UiScale(int screenW, int screenH, bool portraitLayout = false);
 
 // Keeps a UiCanvas scaling by whichever side of the screen is shorter relative to the
 // reference (the same rule as UiScale).
 class FitUiToScreen : public platform::Behaviour {
  public:
+  bool portraitLayout = false;
   void Awake() override { Update(); }
   void Update() override;
 };
 
+// Darkens `plate` while `button` is held down, for buttons whose own target graphic is
+// their icon (the icon shows their state; the plate shows the press).
+class PressShade : public platform::Behaviour {
+ public:
+  platform::Button* button = nullptr;
+  platform::Graphic* plate = nullptr;
+  ColorF rest = colors::kWhite;
+  void Update() override;
+};
+
 // A screen-space interface root with a scaler (1280 x 720 reference) and a pointer ray caster.
-platform::GameObject& MakeUiRoot(platform::Scene& scene, const std::string& name = "Canvas");
+platform::GameObject& MakeUiRoot(platform::Scene& scene, const std::string& name = "Canvas",
+                                 bool portraitLayout = false);
 
 // A rounded coloured square with an icon from assets/icons/<icon>.png (or the icon's name as
 // text when the picture is missing). `anchor` is a fraction of the parent, `pos` reference
@@ -42,6 +62,9 @@ platform::GameObject& MakeUiRoot(platform::Scene& scene, const std::string& name
 platform::Button& IconButton(platform::GameObject& parent, const std::string& name, const std::string& icon,
                              ColorF background, platform::Vec2 anchor, platform::Vec2 pos, float size,
                              std::function<void()> onClick);
+
+// The icon image of a button made by IconButton (nullptr when it shows a text instead).
+platform::Image* IconOf(platform::Button& button);
 
 platform::Text& Label(platform::GameObject& parent, const std::string& name, const std::string& text,
                       int fontSize, ColorF color, platform::Vec2 anchor, platform::Vec2 pos,

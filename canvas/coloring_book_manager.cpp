@@ -44,11 +44,6 @@ void ColoringBookManager::Awake() {
   InitializeEverything();
 }
 
-void ColoringBookManager::Start() {
-  // The palette, brush-size, tool and music controls are set up here once they exist in the
-  // scene; until then the canvas paints with its initial colour and brush size.
-}
-
 void ColoringBookManager::LateUpdate() {
   ChangeMagicColor();
   MousePaint();

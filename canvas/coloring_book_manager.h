@@ -121,6 +121,31 @@ class ColoringBookManager : public platform::Behaviour {
   void BuildStickerStamp();
   void BuildPatternTile();
 
+  // ---- tool and palette controls (controls.cpp) ----
+  // "Refresh" is OnChangeBrushSizeMenuButtonClicked: it re-tints the brush-size buttons and
+  // the bucket button and shows the bucket button only for the pencil and the pattern.
+  void LoadSetting();
+  void OnChangeColorButtonClicked(int32_t num);
+  void OnChangeBrushSizeButtonClicked(int32_t num);
+  void OnChangeBrushSizeMenuButtonClicked();
+  void OnPencilButtonClicked();
+  void OnPencilButtonClicked2();  // the plain-colour bucket
+  void SetPaintBucketMode(bool value);
+  void OnMarkerButtonClicked();
+  void OnSprayButtonClicked();
+  void OnEraserButtonClicked();
+  void OnMagicButtonClicked();
+  void OnStickerButtonClicked();             // the sticker tool
+  void OnStickerButtonClicked(int32_t num);  // sticker num of the list
+  void OnPatternButtonClicked();             // the pattern tool
+  void OnPatternButtonClicked(int32_t num);  // pattern num of the list
+  void OnChangeThemeButtonClicked(bool set);
+  void OnMusicControllerButtonClicked();
+  void OnScreenshotButtonClicked();
+  // Started by the screenshot button: waits one frame and ends (the capture itself belongs
+  // to the app shell's screen capture).
+  platform::Task OnSavePictureClickListener();
+
   // ---- stroke input ----
   void MousePaint();
 
@@ -177,4 +202,5 @@ class ColoringBookManager : public platform::Behaviour {
   // wentOutside is set. Answers whether it hit.
   bool MovePointerOnBoard();
   platform::Renderer* BoardRenderer() const;
+  void ShowMusicState();  // the music toggle's image from the listener volume
 };

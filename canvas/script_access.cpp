@@ -1,4 +1,5 @@
 // The canvas's operations and fields by name, for the headless driver's `call`, `set`, `get`.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -40,6 +41,36 @@ Op Line(void (ColoringBookManager::*fn)(Vec2, Vec2)) {
   };
 }
 
+// The handlers index the scene's lists unchecked (the scene binds valid indices); a script
+// can name any number, so its calls are checked here first.
+void CheckIndex(int64_t index, size_t size, const char* list) {
+  if (index < 0 || static_cast<size_t>(index) >= size)
+    throw ArgError{"index " + std::to_string(index) + " is outside " + list + " (" + std::to_string(size) +
+                   " entries)"};
+}
+
+void CheckColor(const ColoringBookManager& c) {
+  CheckIndex(c.selectedColorNumber, c.paintColors.size(), "paintColors (selectedColorNumber)");
+}
+
+void CheckSticker(const ColoringBookManager& c, int num) {
+  CheckIndex(num, std::min(c.stickers.size(), c.buttonStickers.size()), "stickers");
+}
+
+void CheckBrushSize(const ColoringBookManager& c, int num) {
+  CheckIndex(num, std::min(c.brushesSize.size(), c.buttonBrushesSize.size()), "brushesSize");
+  if (c.drawMode == DrawMode::Sticker) CheckSticker(c, c.selectedSticker);  // the stamp is rebuilt
+}
+
+// A handler without arguments after a check of the configuration it reads.
+Op Checked(void (ColoringBookManager::*fn)(), void (*check)(const ColoringBookManager&)) {
+  return [fn, check](ColoringBookManager& c, const Args& a) {
+    ExpectArgs(a, 0);
+    check(c);
+    (c.*fn)();
+  };
+}
+
 const std::map<std::string, Op, std::less<>>& Operations() {
   using C = ColoringBookManager;
   static const std::map<std::string, Op, std::less<>> ops = {
@@ -56,6 +87,66 @@ const std::map<std::string, Op, std::less<>>& Operations() {
        [](C& c, const Args& a) {
          ExpectArgs(a, 1);
          c.SaveImage(StringArg(a, 0));
+       }},
+      {"LoadSetting", Plain(&C::LoadSetting)},
+      {"OnChangeBrushSizeMenuButtonClicked", Plain(&C::OnChangeBrushSizeMenuButtonClicked)},
+      {"OnMagicButtonClicked", Plain(&C::OnMagicButtonClicked)},
+      {"OnMusicControllerButtonClicked", Plain(&C::OnMusicControllerButtonClicked)},
+      {"OnScreenshotButtonClicked", Plain(&C::OnScreenshotButtonClicked)},
+      {"OnPencilButtonClicked", Checked(&C::OnPencilButtonClicked,
+                                        [](const C& c) {
+                                          CheckColor(c);
+                                          CheckBrushSize(c, 3);
+                                        })},
+      {"OnPencilButtonClicked2", Checked(&C::OnPencilButtonClicked2, CheckColor)},
+      {"OnMarkerButtonClicked", Checked(&C::OnMarkerButtonClicked, CheckColor)},
+      {"OnSprayButtonClicked", Checked(&C::OnSprayButtonClicked, CheckColor)},
+      {"OnEraserButtonClicked",
+       Checked(&C::OnEraserButtonClicked,
+               [](const C& c) { CheckIndex(2, c.paintColors.size(), "paintColors"); })},
+      {"OnChangeColorButtonClicked",
+       [](C& c, const Args& a) {
+         ExpectArgs(a, 1);
+         CheckIndex(IntArg(a, 0), c.paintColors.size(), "paintColors");
+         c.OnChangeColorButtonClicked(IntArg(a, 0));
+       }},
+      {"OnChangeBrushSizeButtonClicked",
+       [](C& c, const Args& a) {
+         ExpectArgs(a, 1);
+         CheckBrushSize(c, IntArg(a, 0));
+         c.OnChangeBrushSizeButtonClicked(IntArg(a, 0));
+       }},
+      {"SetPaintBucketMode",
+       [](C& c, const Args& a) {
+         ExpectArgs(a, 1);
+         c.SetPaintBucketMode(BoolArg(a, 0));
+       }},
+      {"OnChangeThemeButtonClicked",
+       [](C& c, const Args& a) {
+         ExpectArgs(a, 1);
+         c.OnChangeThemeButtonClicked(BoolArg(a, 0));
+       }},
+      // The sticker and pattern handlers come in two forms, told apart by the argument count:
+      // the tool (no argument) and an entry of the list (its index).
+      {"OnStickerButtonClicked",
+       [](C& c, const Args& a) {
+         if (a.size() > 1) ExpectArgs(a, 1);
+         const int num = a.empty() ? c.selectedSticker : IntArg(a, 0);
+         CheckSticker(c, num);
+         if (a.empty())
+           c.OnStickerButtonClicked();
+         else
+           c.OnStickerButtonClicked(num);
+       }},
+      {"OnPatternButtonClicked",
+       [](C& c, const Args& a) {
+         if (a.size() > 1) ExpectArgs(a, 1);
+         const int num = a.empty() ? c.selectedPattern : IntArg(a, 0);
+         CheckIndex(num, c.customPatterns.size(), "customPatterns");
+         if (a.empty())
+           c.OnPatternButtonClicked();
+         else
+           c.OnPatternButtonClicked(num);
        }},
       {"DrawCircle", Stamp(&C::DrawCircle)},
       {"DrawAdditiveCircle", Stamp(&C::DrawAdditiveCircle)},
@@ -136,6 +227,7 @@ bool ColoringBookManager::SetField(std::string_view field, const Args& a) {
     paintBucketMode = BoolArg(a, 0);
   } else if (field == "selectedColorNumber") {
     ExpectArgs(a, 1);
+    CheckIndex(IntArg(a, 0), paintColors.size(), "paintColors");
     selectedColorNumber = IntArg(a, 0);
   } else if (field == "selectedSticker") {
     ExpectArgs(a, 1);
@@ -167,6 +259,41 @@ std::optional<std::string> ColoringBookManager::GetField(std::string_view field)
   if (field == "wentOutside") return b(wentOutside);
   if (field == "clickOnUI") return b(clickOnUI);
   if (field == "textureUploads") return std::to_string(tex ? tex->uploadCount() : 0);
+  if (field == "selectedColorNumber") return std::to_string(selectedColorNumber);
+  if (field == "paintColors") {
+    std::ostringstream s;
+    for (size_t i = 0; i < paintColors.size(); ++i) {
+      const Rgba p = paintColors[i];
+      s << (i ? " " : "") << int(p.r) << "," << int(p.g) << "," << int(p.b) << "," << int(p.a);
+    }
+    return s.str();
+  }
+  if (field == "brushesSize") {
+    std::ostringstream s;
+    for (size_t i = 0; i < brushesSize.size(); ++i) s << (i ? " " : "") << brushesSize[i];
+    return s.str();
+  }
+  if (field == "themes") return std::to_string(themes.size());
+  if (field == "stickers") return std::to_string(stickers.size());
+  if (field == "customPatterns") return std::to_string(customPatterns.size());
+  if (field == "selectedSticker") return std::to_string(selectedSticker);
+  if (field == "selectedPattern") return std::to_string(selectedPattern);
+  const std::pair<const char*, int32_t> sizes[] = {
+      {"stickerWidth", stickerWidth},
+      {"stickerHeight", stickerHeight},
+      {"stickerWidthHalf", stickerWidthHalf},
+      {"texWidthMinusStickerWidth", texWidthMinusStickerWidth},
+      {"texHeightMinusStickerHeight", texHeightMinusStickerHeight},
+      {"customPatternWidth", customPatternWidth},
+      {"customPatternHeight", customPatternHeight},
+      {"sprayModeWidth", sprayModeWidth},
+      {"sprayModeHeight", sprayModeHeight},
+      {"sprayModeWidthHalf", sprayModeWidthHalf},
+      {"texWidthMinusSprayModeWidth", texWidthMinusSprayModeWidth},
+      {"texHeightMinusSprayModeHeight", texHeightMinusSprayModeHeight},
+  };
+  for (const auto& [name, value] : sizes)
+    if (field == name) return std::to_string(value);
   if (field == "ID") return ID;
   if (field == "maskTexIndex") return std::to_string(maskTexIndex);
   if (auto stamp = StampField(*this, field)) return std::to_string(*stamp);

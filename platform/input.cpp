@@ -7,6 +7,16 @@ bool Input::GetMouseButton(int button) { return button == 0 && down_; }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && wentUp_; }
 Vec2 Input::mousePosition() { return position_; }
 
+bool Input::GetKeyDown(Key key, KeyMods mods) {
+  return key != Key::None && keyDown_.key == key && keyDown_.mods == mods;
+}
+
+void Input::FeedKey(Key key, KeyMods mods) {
+  if (key == Key::None) return;
+  if (keyQueue_.size() >= kQueueLimit) keyQueue_.pop_front();
+  keyQueue_.push_back({key, mods});
+}
+
 void Input::FeedMove(Vec2 screen) {
   // Moves between two button events only matter for their last position.
   if (!queue_.empty() && !queue_.back().isButton) {
@@ -25,6 +35,11 @@ void Input::Enqueue(Event e) {
 
 void Input::BeginFrame() {
   wentDown_ = wentUp_ = false;
+  keyDown_ = {};
+  if (!keyQueue_.empty()) {
+    keyDown_ = keyQueue_.front();
+    keyQueue_.pop_front();
+  }
   // Events up to and including the first change of the button; the rest wait for the next
   // frame, so a press and release fed together still give a press frame and a release
   // frame, and the press frame's position is where the press happened.
@@ -42,6 +57,8 @@ void Input::BeginFrame() {
 
 void Input::Reset() {
   queue_.clear();
+  keyQueue_.clear();
+  keyDown_ = {};
   down_ = wentDown_ = wentUp_ = false;
   position_ = {};
 }

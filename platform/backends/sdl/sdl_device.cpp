@@ -72,6 +72,15 @@ class SdlDevice : public Device {
   SDL_FingerID finger_ = 0;  // the first finger down drives the pointer
 };
 
+// Letters, the brackets and Escape, by the character of the keyboard layout in use.
+void FeedKey(const SDL_Keysym& k) {
+  Key key = Key::None;
+  if ((k.sym >= SDLK_a && k.sym <= SDLK_z) || k.sym == SDLK_LEFTBRACKET || k.sym == SDLK_RIGHTBRACKET ||
+      k.sym == SDLK_ESCAPE)
+    key = static_cast<Key>(k.sym);  // SDL's key codes for these are their characters
+  Input::FeedKey(key, {(k.mod & KMOD_CTRL) != 0, (k.mod & KMOD_SHIFT) != 0});
+}
+
 bool SdlDevice::PollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -88,6 +97,9 @@ bool SdlDevice::PollEvents() {
       case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
           Input::FeedButton(e.type == SDL_MOUSEBUTTONDOWN, ToPixels(e.button.x, e.button.y));
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) FeedKey(e.key.keysym);
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID) Input::FeedMove(ToPixels(e.motion.x, e.motion.y));
