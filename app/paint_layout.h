@@ -1,5 +1,5 @@
 // Where everything of "PaintScene" goes, in reference pixels of its interface (1280 x 720 on
-// landscape screens, 720 x 1280 on portrait ones; see UiScale with portraitLayout):
+// landscape screens, 700 x 1120 on portrait ones; see UiScale with portraitLayout):
 //
 //   landscape                          portrait
 //   +------------------------------+   +----------------+

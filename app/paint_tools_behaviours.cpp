@@ -35,10 +35,18 @@ UiRect* At(const std::vector<UiRect*>& items, int index) {
 
 void PaintToolsLayout::Update() {
   const int w = Screen::width(), h = Screen::height();
-  if (w == placedW_ && h == placedH_) return;
-  placedW_ = w;
-  placedH_ = h;
-  Place(w, h);
+  if (w != placedW_ || h != placedH_) {
+    placedW_ = w;
+    placedH_ = h;
+    Place(w, h);
+  }
+  // The bucket has the last slot; while it is hidden the backing ends before it.
+  if (!stripBacking) return;
+  UiRect* bucket = tools[static_cast<size_t>(ToolButton::Bucket)];
+  const int slots = bucket && bucket->gameObject().activeSelf() ? kToolButtons : kToolButtons - 1;
+  const float length = 8 + slots * pl::kToolPitch;
+  stripBacking->Place({0, 0}, {0, 0}, portrait_ ? Vec2{length, pl::kStrip} : Vec2{pl::kStrip, length},
+                      {0, 0});
 }
 
 void PaintToolsLayout::Place(int w, int h) {
@@ -46,6 +54,7 @@ void PaintToolsLayout::Place(int w, int h) {
   const float s = UiScale(w, h, true);
   const float width = w / s;
   const bool portrait = pl::Portrait(w, h);
+  portrait_ = portrait;
   const int columns = portrait ? pl::kPanelColumnsPortrait : pl::kPanelColumnsLandscape;
   const float top = pl::kBar + pl::kMargin;
   float panelsHeight = 0;
@@ -65,7 +74,9 @@ void PaintToolsLayout::Place(int w, int h) {
     const float below = (board.y + board.h) / s;
     const float spare = h / s - below - pl::kMargin - pl::kPortraitRows;
     const float y = below + std::max(pl::kBoardGap, spare / 2);
-    strip->Place({0, 0}, {width / 2, y}, {pl::kStripLength, pl::kStrip}, {0.5f, 0});
+    // Centred on the tools without the bucket, which joins at the end only for some tools.
+    const float toolsLength = 8 + (kToolButtons - 1) * pl::kToolPitch;
+    strip->Place({0, 0}, {(width - toolsLength) / 2, y}, {pl::kStripLength, pl::kStrip}, {0, 0});
     sizeRow->Place({0, 0}, {width / 2, y + pl::kStrip + pl::kRowGap}, {pl::kSizeRowWidth, pl::kSizeRowHeight},
                    {0.5f, 0});
     panels->Place({0, 0}, {width / 2, y + pl::kStrip + pl::kRowGap + pl::kSizeRowHeight + pl::kRowGap},

@@ -64,7 +64,8 @@ void OpenAndRun(ColoringBookManager* c, MainManager* menu, const ToolSpec& t) {
 
 // Builds the column of tool buttons; answers their rectangles in ToolButton order.
 std::array<UiRect*, kToolButtons> BuildTools(GameObject& strip, ColoringBookManager& canvas,
-                                             MainManager& menu, SelectionMarks& marks) {
+                                             MainManager& menu, SelectionMarks& marks,
+                                             PaintToolsLayout& layout) {
   using C = ColoringBookManager;
   const ToolSpec specs[kToolButtons] = {
       {ToolButton::Pencil, "PencilButton", "pencil", palette::kCoral, 3, &C::OnPencilButtonClicked},
@@ -76,7 +77,11 @@ std::array<UiRect*, kToolButtons> BuildTools(GameObject& strip, ColoringBookMana
       {ToolButton::Magic, "MagicButton", "magic", palette::kTeal, 3, &C::OnMagicButtonClicked},
       {ToolButton::Bucket, "BucketButton", "bucket", palette::kOrange, 0, nullptr},
   };
-  Backing(strip, 24);
+  GameObject& backing = strip.AddChild("ToolColumnBacking");
+  layout.stripBacking = &backing.AddComponent<UiRect>();
+  auto& backingImage = backing.AddComponent<Image>();
+  backingImage.color = palette::kBar;
+  backingImage.cornerRadius = 24;
   marks.toolRing = &Ring(strip, "ToolRing", pl::kTool + 14, false);
   marks.bucketRing = &Ring(strip, "BucketRing", pl::kTool + 14, false);
   std::array<UiRect*, kToolButtons> rects{};
@@ -217,7 +222,7 @@ void BuildToolControls(GameObject& ui, ColoringBookManager& canvas, MainManager&
 
   GameObject& strip = ui.AddChild("ToolColumn");
   layout.strip = &strip.AddComponent<UiRect>();
-  layout.tools = marks.tools = BuildTools(strip, canvas, menu, marks);
+  layout.tools = marks.tools = BuildTools(strip, canvas, menu, marks, layout);
 
   // The size row: the colour indicator, then one button per brush size, dots growing.
   GameObject& row = ui.AddChild("SizeRow");
@@ -225,13 +230,14 @@ void BuildToolControls(GameObject& ui, ColoringBookManager& canvas, MainManager&
   Backing(row, 24);
   UiRect& frame = Centred(row, "ColorIndicatorFrame", pl::kIndicator);
   frame.anchoredPosition = {8 + pl::kIndicator / 2, pl::kSizeRowHeight / 2};
-  Disc(frame.gameObject(), palette::kMist, pl::kIndicator);
+  // A rounded square, so that a pattern tile fits it as well as a colour or a sticker.
+  Disc(frame.gameObject(), palette::kMist, 40);
   GameObject& back = frame.gameObject().AddChild("ColorIndicatorBack");
   back.AddComponent<UiRect>().Stretch(4, 4, 4, 4);
-  Disc(back, colors::kWhite, pl::kIndicator - 8);
+  Disc(back, colors::kWhite, 32);
   GameObject& indicator = back.AddChild("ColorIndicator");
   indicator.AddComponent<UiRect>().Stretch(4, 4, 4, 4);
-  canvas.brushColorImage = &Disc(indicator, ColorF::From(canvas.paintColor), pl::kIndicator - 16);
+  canvas.brushColorImage = &Disc(indicator, ColorF::From(canvas.paintColor), 24);
   canvas.brushColorImage->raycastTarget = false;
 
   auto& keys = ui.AddComponent<PaintShortcuts>();

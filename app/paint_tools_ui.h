@@ -37,8 +37,9 @@ void BuildToolControls(platform::GameObject& ui, ColoringBookManager& canvas, Ma
 class PaintToolsLayout : public platform::Behaviour {
  public:
   ColoringBookManager* canvas = nullptr;
-  platform::UiRect* strip = nullptr;   // the tool column / row
-  platform::UiRect* panels = nullptr;  // holds the three panels
+  platform::UiRect* strip = nullptr;         // the tool column / row
+  platform::UiRect* stripBacking = nullptr;  // short of the bucket's slot while that is hidden
+  platform::UiRect* panels = nullptr;        // holds the three panels
   platform::UiRect* sizeRow = nullptr;
   std::array<platform::UiRect*, kToolButtons> tools{};
   struct Grid {
@@ -50,6 +51,7 @@ class PaintToolsLayout : public platform::Behaviour {
 
  private:
   int placedW_ = -1, placedH_ = -1;
+  bool portrait_ = false;
   void Place(int w, int h);
 };
 

@@ -11,7 +11,9 @@ namespace app {
 
 namespace {
 Vec2 Reference(int screenW, int screenH, bool portraitLayout) {
-  return portraitLayout && screenW < screenH ? Vec2{720, 1280} : Vec2{1280, 720};
+  // Portrait: a shorter reference than 720 x 1280, so that an upright tablet's controls come
+  // out larger instead of leaving its lower half empty.
+  return portraitLayout && screenW < screenH ? Vec2{700, 1120} : Vec2{1280, 720};
 }
 }  // namespace
 

@@ -29,7 +29,7 @@ inline constexpr float kButtonPressedShade = 0.8f;  // pressed buttons darken to
 
 // The interface scale of a screen: the reference 1280 x 720 layout fitted inside it, so that
 // a landscape screen scales with its height and a portrait one with its width. A scene whose
-// layout turns its rows when the screen stands up (`portraitLayout`) fits a 720 x 1280
+// layout turns its rows when the screen stands up (`portraitLayout`) fits a 700 x 1120
 // reference on portrait screens instead.
 float UiScale(int screenW, int screenH, bool portraitLayout = false);
 

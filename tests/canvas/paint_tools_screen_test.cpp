@@ -1,0 +1,248 @@
+// The painting screen's tool controls as a player uses them: through the pointer and the
+// keyboard, at the screen sizes we support.
+#include <string>
+#include <vector>
+
+#include "app/paint_tools_ui.h"
+#include "canvas_fixture.h"
+#include "platform/audio/audio.h"
+#include "platform/camera.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "shell/main_manager.h"
+
+using namespace platform;
+
+namespace {
+
+class PaintToolsScreenTest : public CanvasTest {
+ protected:
+  GameObject& Find(const std::string& name) {
+    GameObject* o = SceneManager::Get().FindByName(name);
+    EXPECT_NE(o, nullptr) << name;
+    return *o;
+  }
+  Rect RectOf(const std::string& name) { return Find(name).GetComponent<UiRect>()->ScreenRect(); }
+  void Tap(const std::string& name) {
+    ASSERT_TRUE(IsLive(Find(name))) << name << " is not shown";
+    const Rect r = RectOf(name);
+    const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    Input::FeedButton(true, centre);
+    Frames(1);
+    Input::FeedButton(false, centre);
+    Frames(1);
+  }
+  void Key(Key key, KeyMods mods = {}) {
+    Input::FeedKey(key, mods);
+    Frames(1);
+  }
+  std::string Panels() {
+    std::string s;
+    for (const char* p : {"PatternPanel", "StickerPanel", "ColorPanel"})
+      s += Find(p).activeSelf() ? "1" : "0";
+    return s;
+  }
+  bool Shown(const std::string& name) { return IsLive(Find(name)); }
+  // The board's rectangle on screen, from its mesh.
+  Rect Board() {
+    const auto& v = Canvas().gameObject().GetComponent<MeshFilter>()->mesh->vertices;
+    const Vec2 bl = Camera::main()->WorldToScreenPoint(v[0]), tr = Camera::main()->WorldToScreenPoint(v[2]);
+    return {bl.x, tr.y, tr.x - bl.x, bl.y - tr.y};
+  }
+};
+
+bool Overlap(const Rect& a, const Rect& b) {
+  const float e = 0.5f;  // touching edges do not count
+  return a.x + e < b.x + b.w && b.x + e < a.x + a.w && a.y + e < b.y + b.h && b.y + e < a.y + a.h;
+}
+
+TEST_F(PaintToolsScreenTest, EachToolButtonSetsItsToolAndShowsItsPanel) {
+  struct Case {
+    const char* button;
+    DrawMode mode;
+    const char* panels;  // pattern, sticker, colour
+    bool bucket;
+  };
+  const Case cases[] = {
+      {"StickerButton", DrawMode::Sticker, "010", false}, {"PatternButton", DrawMode::Pattern, "100", true},
+      {"MarkerButton", DrawMode::Marker, "001", false},   {"SprayButton", DrawMode::Spray, "001", false},
+      {"MagicButton", DrawMode::Magic, "001", false},     {"EraserButton", DrawMode::Pencil, "001", true},
+      {"PencilButton", DrawMode::Pencil, "001", true},
+  };
+  ColoringBookManager& c = Open();
+  for (const Case& t : cases) {
+    Tap(t.button);
+    EXPECT_EQ(c.drawMode, t.mode) << t.button;
+    EXPECT_EQ(Panels(), t.panels) << t.button;
+    EXPECT_EQ(Shown("BucketButton"), t.bucket) << t.button;
+  }
+}
+
+TEST_F(PaintToolsScreenTest, PanelItemsChooseAndEveryPressClicks) {
+  ColoringBookManager& c = Open();
+  Audio::TakePlayed();
+  Tap("Swatch6");
+  EXPECT_EQ(c.paintColor, c.paintColors[6]);
+  Tap("BrushSize0");
+  EXPECT_EQ(c.brushSize, c.brushesSize[0]);
+  Tap("StickerButton");
+  Tap("Sticker3");
+  EXPECT_EQ(c.selectedSticker, 3);
+  EXPECT_EQ(c.stickerWidth, 5 * c.brushesSize[0]);
+  Tap("PatternButton");
+  Tap("Pattern2");
+  EXPECT_EQ(c.selectedPattern, 2);
+  Tap("BucketButton");
+  EXPECT_TRUE(c.paintBucketMode) << "the bucket switches the pattern brush to filling";
+  Tap("BucketButton");
+  EXPECT_FALSE(c.paintBucketMode);
+  const auto played = Audio::TakePlayed();
+  EXPECT_EQ(std::count(played.begin(), played.end(), "click"), 8) << "one click per press";
+}
+
+TEST_F(PaintToolsScreenTest, TheThemeButtonChangesTheBackground) {
+  ColoringBookManager& c = Open();
+  Camera* camera = Camera::main();
+  EXPECT_EQ(camera->backgroundColor, c.themes[0]);
+  ASSERT_GE(c.themes.size(), 4u);
+  for (size_t i = 1; i <= c.themes.size(); ++i) {
+    Tap("ThemeButton");
+    EXPECT_EQ(camera->backgroundColor, c.themes[i % c.themes.size()]) << i;
+  }
+  Tap("ThemeButton");
+  Open();
+  EXPECT_EQ(Camera::main()->backgroundColor, c.themes[1]) << "the theme is kept for the next visit";
+}
+
+TEST_F(PaintToolsScreenTest, KeysUndoRedoStepTheSizeAndGoHome) {
+  ColoringBookManager& c = Open("ColoringList4");
+  Stroke(100, 100, 300, 100);
+  Stroke(100, 200, 300, 200);
+  Key(Key::Z, {true, false});
+  EXPECT_EQ(c.redoIndex, 1);
+  Key(Key::Z, {true, false});
+  EXPECT_EQ(c.redoIndex, 2);
+  Key(Key::Z, {true, false});
+  EXPECT_EQ(c.redoIndex, 2) << "nothing older to undo";
+  Key(Key::Y, {true, false});
+  EXPECT_EQ(c.redoIndex, 1);
+  Key(Key::Z, {true, true});
+  EXPECT_EQ(c.redoIndex, 0);
+  Key(Key::Z);
+  EXPECT_EQ(c.redoIndex, 0) << "z alone is no shortcut";
+
+  const auto& sizes = c.brushesSize;
+  ASSERT_EQ(c.brushSize, sizes[2]);
+  Key(Key::RightBracket);
+  EXPECT_EQ(c.brushSize, sizes[3]);
+  for (size_t i = 0; i < sizes.size(); ++i) Key(Key::RightBracket);
+  EXPECT_EQ(c.brushSize, sizes.back()) << "stops at the largest";
+  for (size_t i = 0; i <= sizes.size(); ++i) Key(Key::LeftBracket);
+  EXPECT_EQ(c.brushSize, sizes.front());
+  c.brushSize = sizes[1] + 1;  // between two entries (the script driver can set any size)
+  Key(Key::RightBracket);
+  EXPECT_EQ(c.brushSize, sizes[2]);
+
+  Key(Key::Escape);
+  EXPECT_EQ(SceneManager::Get().activeName(), "MainScene");
+  EXPECT_TRUE(Preferences::HasKey("ColoringList4")) << "escape stores the picture as the home button does";
+}
+
+TEST_F(PaintToolsScreenTest, ControlsStayOnScreenOffTheBoardAndLargeEnough) {
+  const char* const tools[] = {"PencilButton",  "MarkerButton",  "SprayButton", "EraserButton",
+                               "StickerButton", "PatternButton", "MagicButton", "BucketButton"};
+  const char* const bar[] = {"HomeButton",  "UndoButton",  "RedoButton",      "ClearButton",
+                             "ThemeButton", "MusicToggle", "ScreenshotButton"};
+  for (auto [w, h] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 1280}, std::pair{1024, 768}}) {
+    Screen::SetSize(w, h);
+    for (int mask : {-1, 3}) {  // a 1024 x 576 sheet and the 800 x 600 cat
+      Open("0", mask);
+      Frames(1);
+      const Rect board = Board();
+      // The sizes we design for give at least 48 px a control, 64 for the main ones; a
+      // smaller screen scales them down with everything else.
+      const bool designSize = w >= 1280 || h >= 1280;
+      std::vector<std::string> names(std::begin(tools), std::end(tools));
+      names.insert(names.end(), std::begin(bar), std::end(bar));
+      for (const char* panel : {"ColorPanel", "StickerPanel", "PatternPanel"}) names.push_back(panel);
+      names.push_back("SizeRow");
+      for (size_t i = 0; i < Canvas().paintColors.size(); ++i) names.push_back("Swatch" + std::to_string(i));
+      for (size_t i = 0; i < Canvas().brushesSize.size(); ++i)
+        names.push_back("BrushSize" + std::to_string(i));
+      for (size_t i = 0; i < Canvas().stickers.size(); ++i) names.push_back("Sticker" + std::to_string(i));
+      for (size_t i = 0; i < Canvas().customPatterns.size(); ++i)
+        names.push_back("Pattern" + std::to_string(i));
+      for (int menu : {3, 2, 1}) {
+        SceneManager::Get().FindFirst<MainManager>()->OpenMenu(menu);
+        Frames(30);  // past the slide
+        for (const std::string& name : names) {
+          GameObject& o = Find(name);
+          if (!IsLive(o)) continue;
+          const Rect r = RectOf(name);
+          const std::string at = name + " at " + std::to_string(w) + "x" + std::to_string(h);
+          EXPECT_GE(r.x, 0) << at;
+          EXPECT_GE(r.y, 0) << at;
+          EXPECT_LE(r.x + r.w, w + 0.5f) << at;
+          EXPECT_LE(r.y + r.h, h + 0.5f) << at;
+          EXPECT_FALSE(Overlap(r, board)) << at << " covers the board";
+          if (o.GetComponent<Button>() && designSize) {
+            const bool main = name.ends_with("Button") || name == "MusicToggle";
+            EXPECT_GE(std::min(r.w, r.h), main ? 63.5f : 47.5f) << at;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(PaintToolsScreenTest, NoTwoButtonsOverlap) {
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 1280}}) {
+    Screen::SetSize(w, h);
+    ColoringBookManager& c = Open();
+    c.OnPencilButtonClicked();  // the bucket shown
+    Frames(30);
+    std::vector<Rect> rects;
+    std::vector<std::string> names;
+    SceneManager::Get().ForEachLoaded([&](GameObject& o) {
+      if (o.GetComponent<Button>() && IsLive(o)) {
+        rects.push_back(o.GetComponent<UiRect>()->ScreenRect());
+        names.push_back(o.name);
+      }
+    });
+    EXPECT_GT(rects.size(), 30u);
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j)
+        EXPECT_FALSE(Overlap(rects[i], rects[j]))
+            << names[i] << " and " << names[j] << " at " << w << "x" << h;
+  }
+}
+
+TEST_F(PaintToolsScreenTest, TheMarksFollowTheChoices) {
+  ColoringBookManager& c = Open();
+  auto ringAt = [&](const char* ring, const std::string& target) {
+    GameObject& r = Find(ring);
+    const Rect a = r.GetComponent<UiRect>()->ScreenRect(), b = RectOf(target);
+    return r.activeSelf() && std::abs((a.x + a.w / 2) - (b.x + b.w / 2)) < 1 &&
+           std::abs((a.y + a.h / 2) - (b.y + b.h / 2)) < 1;
+  };
+  Frames(1);
+  EXPECT_TRUE(ringAt("ToolRing", "PencilButton"));
+  EXPECT_TRUE(ringAt("ColorPanelRing", "Swatch0"));
+  EXPECT_FALSE(Find("BucketRing").activeSelf());
+  c.OnChangeColorButtonClicked(5);
+  c.OnEraserButtonClicked();
+  c.SetPaintBucketMode(true);
+  Frames(1);
+  EXPECT_TRUE(ringAt("ToolRing", "EraserButton"));
+  EXPECT_TRUE(ringAt("BucketRing", "BucketButton"));
+  EXPECT_FALSE(Find("ColorPanelRing").activeSelf()) << "no colour is painted while erasing";
+  c.OnStickerButtonClicked(4);
+  c.OnMagicButtonClicked();
+  Frames(1);
+  EXPECT_TRUE(ringAt("ToolRing", "MagicButton"));
+  EXPECT_FALSE(Find("BucketRing").activeSelf());
+  EXPECT_TRUE(ringAt("StickerPanelRing", "Sticker4")) << "marked in its panel, hidden or not";
+}
+
+}  // namespace
