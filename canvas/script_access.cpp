@@ -276,24 +276,6 @@ std::optional<std::string> ColoringBookManager::GetField(std::string_view field)
   if (field == "themes") return std::to_string(themes.size());
   if (field == "stickers") return std::to_string(stickers.size());
   if (field == "customPatterns") return std::to_string(customPatterns.size());
-  if (field == "selectedSticker") return std::to_string(selectedSticker);
-  if (field == "selectedPattern") return std::to_string(selectedPattern);
-  const std::pair<const char*, int32_t> sizes[] = {
-      {"stickerWidth", stickerWidth},
-      {"stickerHeight", stickerHeight},
-      {"stickerWidthHalf", stickerWidthHalf},
-      {"texWidthMinusStickerWidth", texWidthMinusStickerWidth},
-      {"texHeightMinusStickerHeight", texHeightMinusStickerHeight},
-      {"customPatternWidth", customPatternWidth},
-      {"customPatternHeight", customPatternHeight},
-      {"sprayModeWidth", sprayModeWidth},
-      {"sprayModeHeight", sprayModeHeight},
-      {"sprayModeWidthHalf", sprayModeWidthHalf},
-      {"texWidthMinusSprayModeWidth", texWidthMinusSprayModeWidth},
-      {"texHeightMinusSprayModeHeight", texHeightMinusSprayModeHeight},
-  };
-  for (const auto& [name, value] : sizes)
-    if (field == name) return std::to_string(value);
   if (field == "ID") return ID;
   if (field == "maskTexIndex") return std::to_string(maskTexIndex);
   if (auto stamp = StampField(*this, field)) return std::to_string(*stamp);

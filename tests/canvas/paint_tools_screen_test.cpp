@@ -110,8 +110,9 @@ TEST_F(PaintToolsScreenTest, TheThemeButtonChangesTheBackground) {
     EXPECT_EQ(camera->backgroundColor, c.themes[i % c.themes.size()]) << i;
   }
   Tap("ThemeButton");
+  const ColorF second = c.themes[1];
   Open();
-  EXPECT_EQ(Camera::main()->backgroundColor, c.themes[1]) << "the theme is kept for the next visit";
+  EXPECT_EQ(Camera::main()->backgroundColor, second) << "the theme is kept for the next visit";
 }
 
 TEST_F(PaintToolsScreenTest, KeysUndoRedoStepTheSizeAndGoHome) {
