@@ -1,4 +1,5 @@
 // The canvas's round brushes: thin members over the pixel code in brushes/.
+#include "brushes/magic_brush.h"
 #include "brushes/round_brush.h"
 #include "canvas/coloring_book_manager.h"
 
@@ -24,12 +25,11 @@ void ColoringBookManager::DrawAdditiveLine(platform::Vec2 start, platform::Vec2 
   brushes::DrawAdditiveLine(Target(), ToPoint(start), ToPoint(end), brushSize, paintColor);
 }
 
-// The magic brush is a pencil disc in the current magic colour; its colour changes come with
-// the magic tool's timer (ChangeMagicColor).
+// The magic brush: a disc whose pixels are, at random, the magic colour or its marker blend.
 void ColoringBookManager::DrawMagicCircle(int x, int y) {
-  brushes::DrawCircle(Target(), x, y, brushSize, magicColor);
+  brushes::DrawMagicCircle(Target(), x, y, brushSize, magicColor, RandomBit);
 }
 
 void ColoringBookManager::DrawMagicLine(platform::Vec2 start, platform::Vec2 end) {
-  brushes::DrawLine(Target(), ToPoint(start), ToPoint(end), brushSize, magicColor);
+  brushes::DrawMagicLine(Target(), ToPoint(start), ToPoint(end), brushSize, magicColor, RandomBit);
 }

@@ -166,6 +166,9 @@ class ColoringBookManager : public platform::Behaviour {
 
   // The buffers as the pixel code sees them.
   brushes::PaintTarget Target();
+  // One uniform draw from {0, 1} of the shared generator: the spray's and the magic brush's
+  // choice between solid and blended paint.
+  static int RandomBit();
   size_t PictureBytes() const { return size_t(texWidth) * size_t(texHeight) * 4; }
 
  private:

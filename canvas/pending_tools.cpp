@@ -3,9 +3,7 @@
 //  - region fills (bucket, area lock): until they exist, a press makes the whole picture the
 //    lock area, so a stroke on a picture with line art paints wherever it goes, and the
 //    bucket paints nothing;
-//  - pattern, spray and sticker stamps: they need their stamps built from images first, so
-//    those tools paint nothing yet;
-//  - the magic colour timer: the magic brush keeps its first colour.
+//  - the pattern brush and its fills.
 #include <cstring>
 
 #include "canvas/coloring_book_manager.h"
@@ -23,6 +21,3 @@ void ColoringBookManager::DrawPatternCircle(int, int) {}
 void ColoringBookManager::FloodFillPatternWithTreshold(int, int) {}
 void ColoringBookManager::FloodFillPatternMaskOnlyWithThreshold(int, int) {}
 void ColoringBookManager::DrawLineWithPattern(platform::Vec2, platform::Vec2) {}
-void ColoringBookManager::DrawSprayBrush(int, int) {}
-void ColoringBookManager::DrawSticker(int, int) {}
-void ColoringBookManager::ChangeMagicColor() {}

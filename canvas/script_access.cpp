@@ -64,6 +64,11 @@ const std::map<std::string, Op, std::less<>>& Operations() {
       {"ReadSprayModeTexture", Plain(&C::ReadSprayModeTexture)},
       {"BuildStickerStamp", Plain(&C::BuildStickerStamp)},
       {"BuildPatternTile", Plain(&C::BuildPatternTile)},
+      {"DrawSticker", Stamp(&C::DrawSticker)},
+      {"DrawSprayBrush", Stamp(&C::DrawSprayBrush)},
+      {"ChangeMagicColor", Plain(&C::ChangeMagicColor)},
+      {"DrawMagicCircle", Stamp(&C::DrawMagicCircle)},
+      {"DrawMagicLine", Line(&C::DrawMagicLine)},
   };
   return ops;
 }

@@ -5,28 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "brushes/test_picture.h"
+
 namespace {
 
 using brushes::PaintTarget;
 using brushes::PointF;
-
-struct Picture {
-  int w, h;
-  std::vector<uint8_t> px, lock;
-  Picture(int w_, int h_, uint8_t fill = 255)
-      : w(w_), h(h_), px(size_t(w_) * h_ * 4, fill), lock(px.size(), 0) {}
-  PaintTarget Target(bool useLock = false) { return {px.data(), w, h, useLock, lock.data()}; }
-  Rgba At(int x, int y) const {
-    const uint8_t* p = &px[(size_t(x) + size_t(y) * w) * 4];
-    return {p[0], p[1], p[2], p[3]};
-  }
-  int CountEqual(Rgba c) const {
-    int n = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) n += At(x, y) == c;
-    return n;
-  }
-};
+using brushestest::Picture;
 
 constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kBlack{0, 0, 0, 255};
