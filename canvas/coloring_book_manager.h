@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "brushes/paint_target.h"
+#include "brushes/pattern_brush.h"
 #include "canvas/picture_history.h"
 #include "platform/bytes.h"
 #include "platform/object.h"
@@ -139,6 +140,7 @@ class ColoringBookManager : public platform::Behaviour {
   void FloodFillPatternWithTreshold(int x, int y);
   void FloodFillPatternMaskOnlyWithThreshold(int x, int y);
   void DrawLineWithPattern(platform::Vec2 start, platform::Vec2 end);
+  void DrawPatternPaintBucketCircle(int x, int y);
   void DrawSprayBrush(int px, int py);
   void DrawSticker(int px, int py);
   void DrawMagicCircle(int x, int y);
@@ -166,6 +168,8 @@ class ColoringBookManager : public platform::Behaviour {
 
   // The buffers as the pixel code sees them.
   brushes::PaintTarget Target();
+  // The pattern tile as the pixel code reads it; an empty tile when none is built.
+  brushes::PatternTile CurrentPatternTile() const;
   // One uniform draw from {0, 1} of the shared generator: the spray's and the magic brush's
   // choice between solid and blended paint.
   static int RandomBit();

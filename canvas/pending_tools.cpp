@@ -3,7 +3,7 @@
 //  - region fills (bucket, area lock): until they exist, a press makes the whole picture the
 //    lock area, so a stroke on a picture with line art paints wherever it goes, and the
 //    bucket paints nothing;
-//  - the pattern brush and its fills.
+//  - the pattern bucket fills, which grow their region with the region fill.
 #include <cstring>
 
 #include "canvas/coloring_book_manager.h"
@@ -17,7 +17,5 @@ void ColoringBookManager::CreateAreaLockMask(int, int) {
 
 void ColoringBookManager::FloodFillWithTreshold(int, int) {}
 void ColoringBookManager::FloodFillMaskOnlyWithThreshold(int, int) {}
-void ColoringBookManager::DrawPatternCircle(int, int) {}
 void ColoringBookManager::FloodFillPatternWithTreshold(int, int) {}
 void ColoringBookManager::FloodFillPatternMaskOnlyWithThreshold(int, int) {}
-void ColoringBookManager::DrawLineWithPattern(platform::Vec2, platform::Vec2) {}

@@ -69,6 +69,9 @@ const std::map<std::string, Op, std::less<>>& Operations() {
       {"ChangeMagicColor", Plain(&C::ChangeMagicColor)},
       {"DrawMagicCircle", Stamp(&C::DrawMagicCircle)},
       {"DrawMagicLine", Line(&C::DrawMagicLine)},
+      {"DrawPatternCircle", Stamp(&C::DrawPatternCircle)},
+      {"DrawLineWithPattern", Line(&C::DrawLineWithPattern)},
+      {"DrawPatternPaintBucketCircle", Stamp(&C::DrawPatternPaintBucketCircle)},
   };
   return ops;
 }
