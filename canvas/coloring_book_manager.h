@@ -17,6 +17,7 @@
 
 #include "brushes/paint_target.h"
 #include "brushes/pattern_brush.h"
+#include "brushes/region_fill.h"
 #include "canvas/picture_history.h"
 #include "platform/bytes.h"
 #include "platform/object.h"
@@ -132,10 +133,18 @@ class ColoringBookManager : public platform::Behaviour {
   void DrawLine(platform::Vec2 start, platform::Vec2 end);
   void DrawAdditiveLine(platform::Vec2 start, platform::Vec2 end);
 
+  // ---- region fills: the bucket and the area lock (fill_ops.cpp) ----
+  // Each replaces lockMaskPixels with the region around (x, y); a start outside the picture
+  // counts as the nearest pixel inside. The two bucket fills return at once, keeping the
+  // old lock, when the start colour of their reference buffer equals paintColor.
+  void FloodFillWithTreshold(int x, int y);           // bucket on the colours of `pixels`
+  void FloodFillMaskOnlyWithThreshold(int x, int y);  // bucket following the mask image
+  void LockAreaFillWithThresholdMaskOnly(int x, int y);
+  void LockMaskFillWithThreshold(int x, int y);  // a channel may also match paintColor
+  void CreateAreaLockMask(int x, int y);         // the mask lock with a mask image, else the canvas lock
+  bool CompareThreshold(uint8_t a, uint8_t b) const;
+
   // ---- tools whose pixel work is not built yet (see pending_tools.cpp) ----
-  void CreateAreaLockMask(int x, int y);
-  void FloodFillWithTreshold(int x, int y);
-  void FloodFillMaskOnlyWithThreshold(int x, int y);
   void DrawPatternCircle(int x, int y);
   void FloodFillPatternWithTreshold(int x, int y);
   void FloodFillPatternMaskOnlyWithThreshold(int x, int y);
@@ -184,4 +193,9 @@ class ColoringBookManager : public platform::Behaviour {
   // wentOutside is set. Answers whether it hit.
   bool MovePointerOnBoard();
   platform::Renderer* BoardRenderer() const;
+  // The fill's view over `reference` and the lock, which it creates when missing.
+  brushes::FillView FillOver(const platform::PageBuffer& reference);
+
+  // The fills' span stack and their record of what they marked in lockMaskPixels.
+  brushes::FillScratch fillScratch_;
 };
