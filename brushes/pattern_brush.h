@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "brushes/paint_target.h"
+#include "brushes/region_fill.h"
 #include "brushes/round_brush.h"
 
 namespace brushes {
@@ -36,5 +37,13 @@ void DrawLineWithPattern(const PaintTarget& t, PointF start, PointF end, int bru
                          const PatternTile& tile);
 // The single pixel (x, y) through the paint gate: the disc walk of radius 1.
 void DrawPatternPaintBucketCircle(const PaintTarget& t, int x, int y, const PatternTile& tile);
+
+// The pattern bucket: the region fill around (x, y) on the view's reference colours, with no
+// early return whatever the start colour, each region pixel of `paint` (the picture, which may
+// be the reference itself) receiving its pattern pixel. Replaces the view's lock with the
+// region, as every fill does. Answers the number of pixels filled; without a usable tile it
+// does nothing at all.
+int64_t PatternBucketFill(const FillView& view, uint8_t* paint, int x, int y, const PatternTile& tile,
+                          FillScratch& scratch);
 
 }  // namespace brushes

@@ -144,17 +144,23 @@ class ColoringBookManager : public platform::Behaviour {
   void CreateAreaLockMask(int x, int y);         // the mask lock with a mask image, else the canvas lock
   bool CompareThreshold(uint8_t a, uint8_t b) const;
 
-  // ---- tools whose pixel work is not built yet (see pending_tools.cpp) ----
+  // ---- pattern painting (brush_ops.cpp, pattern_fill_ops.cpp) ----
+  // The tile anchored to the picture: pixel (x, y) gets pattern pixel (x mod width, y mod
+  // height). The pattern fills run whatever the start colour and replace lockMaskPixels.
   void DrawPatternCircle(int x, int y);
-  void FloodFillPatternWithTreshold(int x, int y);
-  void FloodFillPatternMaskOnlyWithThreshold(int x, int y);
   void DrawLineWithPattern(platform::Vec2 start, platform::Vec2 end);
-  void DrawPatternPaintBucketCircle(int x, int y);
+  void DrawPatternPaintBucketCircle(int x, int y);           // the one pixel (x, y) through the gate
+  void FloodFillPatternWithTreshold(int x, int y);           // region grown on `pixels`
+  void FloodFillPatternMaskOnlyWithThreshold(int x, int y);  // region grown on the mask
+
+  // ---- stickers, spray and magic brush (stamp_tools.cpp, brush_ops.cpp) ----
+  // Sticker and spray stamps are moved inside the picture (never onto row 0), not clipped;
+  // stickers ignore the lock. A spray dab rebuilds its stamp first.
   void DrawSprayBrush(int px, int py);
   void DrawSticker(int px, int py);
   void DrawMagicCircle(int x, int y);
   void DrawMagicLine(platform::Vec2 start, platform::Vec2 end);
-  void ChangeMagicColor();
+  void ChangeMagicColor();  // per frame, before MousePaint
 
   // ---- history, clearing, stored pictures, navigation ----
   int32_t RedoIndex() const { return redoIndex; }

@@ -79,6 +79,8 @@ const std::map<std::string, Op, std::less<>>& Operations() {
       {"DrawPatternCircle", Stamp(&C::DrawPatternCircle)},
       {"DrawLineWithPattern", Line(&C::DrawLineWithPattern)},
       {"DrawPatternPaintBucketCircle", Stamp(&C::DrawPatternPaintBucketCircle)},
+      {"FloodFillPatternWithTreshold", Stamp(&C::FloodFillPatternWithTreshold)},
+      {"FloodFillPatternMaskOnlyWithThreshold", Stamp(&C::FloodFillPatternMaskOnlyWithThreshold)},
       {"FloodFillWithTreshold", Stamp(&C::FloodFillWithTreshold)},
       {"FloodFillMaskOnlyWithThreshold", Stamp(&C::FloodFillMaskOnlyWithThreshold)},
       {"LockAreaFillWithThresholdMaskOnly", Stamp(&C::LockAreaFillWithThresholdMaskOnly)},
