@@ -2,6 +2,7 @@
 // that opens the picture again; the picture carousel takes this place when it is built.
 #include "app/main_scene.h"
 
+#include "app/audio_objects.h"
 #include "app/ui_kit.h"
 #include "platform/camera.h"
 
@@ -10,6 +11,7 @@ using namespace platform;
 namespace app {
 
 void BuildMainScene(Scene& scene) {
+  AddAudioObjects(scene);
   GameObject& camObj = scene.CreateObject("Main Camera");
   camObj.AddComponent<Camera>().backgroundColor = palette::kSky;
   scene.CreateObject("EventSystem").AddComponent<EventSystem>();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/assets.h"
+#include "app/audio_objects.h"
 #include "app/ui_kit.h"
 #include "canvas/coloring_book_manager.h"
 #include "platform/camera.h"
@@ -89,6 +90,7 @@ void ConfirmTap::Update() {
 }
 
 void BuildPaintScene(Scene& scene) {
+  AddAudioObjects(scene);
   GameObject& camObj = scene.CreateObject("Main Camera");
   auto& camera = camObj.AddComponent<Camera>();
   camera.backgroundColor = palette::kCream;

@@ -11,6 +11,7 @@
 #include "app/scenes.h"
 #include "canvas/coloring_book_manager.h"
 #include "platform/args.h"
+#include "platform/audio/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -119,11 +120,43 @@ void Screenshot(const std::string& file) {
   if (!WritePng(file, flipped.data(), w, h, false)) throw ScriptError{"cannot write " + file};
 }
 
+// A name as the scripts write it: "FIELD" or "TYPE.FIELD", TYPE a component's class name.
+struct Target {
+  std::string type, name;
+};
+
+Target SplitTarget(const std::string& word) {
+  const auto dot = word.find('.');
+  if (dot == std::string::npos) return {"", word};
+  return {word.substr(0, dot), word.substr(dot + 1)};
+}
+
+// Calls `fn` on the loaded behaviours (of `type`, when given) until one answers true.
 template <class Fn>
-bool ForEachBehaviour(Fn&& fn) {
-  for (Behaviour* b : SceneManager::Get().FindAll<Behaviour>())
+bool ForEachBehaviour(const std::string& type, Fn&& fn) {
+  bool typeSeen = type.empty();
+  for (Behaviour* b : SceneManager::Get().FindAll<Behaviour>()) {
+    if (!type.empty() && b->TypeName() != type) continue;
+    typeSeen = true;
     if (fn(*b)) return true;
+  }
+  if (!typeSeen) throw ScriptError{"no component of type '" + type + "' is loaded"};
   return false;
+}
+
+// `audio`: the listener, the music player and the clips started since the last `audio`.
+void PrintAudio(std::ostream& out) {
+  out << "listener " << AudioListener::volume() << "\n";
+  GameObject* music = SceneManager::Get().FindByName("BackgroundMusic");
+  AudioSource* player = music ? music->GetComponent<AudioSource>() : nullptr;
+  if (player)
+    out << "music-volume " << player->volume << "\n";
+  else
+    out << "music-volume absent\n";
+  out << "music-playing " << (player && player->isPlaying() ? 1 : 0) << "\n";
+  out << "played";
+  for (const std::string& name : Audio::TakePlayed()) out << " " << name;
+  out << "\n";
 }
 
 // Answers false once the script should stop (the game quit).
@@ -169,17 +202,26 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
   } else if (cmd == "set") {
     if (w.size() < 3) throw ScriptError{"usage: set FIELD VALUE..."};
     const Args values(w.begin() + 2, w.end());
-    if (!ForEachBehaviour([&](Behaviour& b) { return b.SetField(w[1], values); }))
+    const Target t = SplitTarget(w[1]);
+    if (!ForEachBehaviour(t.type, [&](Behaviour& b) { return b.SetField(t.name, values); }))
       throw ScriptError{"no component has a field '" + w[1] + "'"};
   } else if (cmd == "get") {
     Expect(w, 2, "get FIELD");
-    auto value = Canvas().GetField(w[1]);
-    if (!value) throw ScriptError{"the canvas has no field '" + w[1] + "'"};
+    const Target t = SplitTarget(w[1]);
+    std::optional<std::string> value;
+    if (t.type.empty()) {
+      value = Canvas().GetField(t.name);
+      if (!value) throw ScriptError{"the canvas has no field '" + w[1] + "'"};
+    } else if (!ForEachBehaviour(t.type,
+                                 [&](Behaviour& b) { return (value = b.GetField(t.name)).has_value(); })) {
+      throw ScriptError{t.type + " has no field '" + t.name + "'"};
+    }
     out << w[1] << " " << *value << "\n";
   } else if (cmd == "call") {
     if (w.size() < 2) throw ScriptError{"usage: call OPERATION [ARGS...]"};
     const Args callArgs(w.begin() + 2, w.end());
-    if (!ForEachBehaviour([&](Behaviour& b) { return b.Invoke(w[1], callArgs); }))
+    const Target t = SplitTarget(w[1]);
+    if (!ForEachBehaviour(t.type, [&](Behaviour& b) { return b.Invoke(t.name, callArgs); }))
       throw ScriptError{"no component has an operation '" + w[1] + "'"};
     SceneManager::Get().ApplyPending();  // a call that loads a scene takes effect now
     if (Engine::quitRequested()) return false;
@@ -189,6 +231,9 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
   } else if (cmd == "screenshot") {
     Expect(w, 2, "screenshot FILE.png");
     Screenshot(w[1]);
+  } else if (cmd == "audio") {
+    Expect(w, 1, "audio");
+    PrintAudio(out);
   } else if (cmd == "prefs-get") {
     Expect(w, 2, "prefs-get KEY");
     EnsureStorage();
@@ -312,6 +357,9 @@ int Run(const RunOptions& o) {
   }
   SceneManager::Get().Reset();
   Engine::Shutdown();
+  // The sound and music toggles store their settings without forcing a save, trusting the
+  // store to be written when the game ends; Close alone would drop them.
+  if (storageReady) Preferences::Save();
   Preferences::Close();
   return status;
 }

@@ -179,7 +179,7 @@ class ColoringBookManager : public platform::Behaviour {
   bool Invoke(std::string_view operation, const platform::Args& args) override;
   bool SetField(std::string_view field, const platform::Args& args) override;
   // A field's value as text (for the driver's `get`); nullopt for an unknown name.
-  std::optional<std::string> GetField(std::string_view field) const;
+  std::optional<std::string> GetField(std::string_view field) const override;
 
   // The buffers as the pixel code sees them.
   brushes::PaintTarget Target();

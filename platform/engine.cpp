@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/audio/audio.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -97,6 +98,7 @@ void Engine::InitWithoutDevice(int width, int height) {
 void Engine::Shutdown() {
   SceneManager::Get().Reset();
   TaskScheduler::Get().CancelAll();
+  Audio::Shutdown();  // after the objects, whose sources stop their voices as they go
   SetCurrentDevice(nullptr);
   ownedDevice.reset();
 }
@@ -126,6 +128,7 @@ bool Engine::Step(double delta) {
   UpdatePass();
   tasks.ResumeFrameTasks();
   LateUpdatePass();
+  Audio::Update();
 
   if (Device* d = CurrentDevice()) Log::Guarded("Render", [&] { d->Render(); });
   tasks.ResumeEndOfFrame();

@@ -1,5 +1,10 @@
 #include "platform/object.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/task_scheduler.h"
@@ -9,6 +14,16 @@ namespace platform {
 // ---- Behaviour ----
 
 Behaviour::~Behaviour() { TaskScheduler::Get().Cancel(this); }
+
+std::string Behaviour::TypeName() const {
+  const char* raw = typeid(*this).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status),
+                                                   std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : raw;
+  if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+  return name;
+}
 
 void Behaviour::StartCoroutine(Task task) {
   // An inactive or dying object could never cancel the task again (deactivation and

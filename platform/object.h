@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,10 @@ class Behaviour : public Component {
   // the driver reports with the script line; these run between frames, never inside one.
   virtual bool Invoke(std::string_view /*operation*/, const Args& /*args*/) { return false; }
   virtual bool SetField(std::string_view /*field*/, const Args& /*args*/) { return false; }
+  // A field's value as text (the driver's `get`); nullopt for a name unknown here.
+  virtual std::optional<std::string> GetField(std::string_view /*field*/) const { return std::nullopt; }
+  // The class name without namespaces ("MusicController"), for `get TYPE.FIELD`.
+  virtual std::string TypeName() const;
 
   bool started = false;  // managed by the engine
 };

@@ -1,0 +1,5 @@
+#include "shell/sound_button.h"
+
+#include "platform/audio/audio.h"
+
+void SoundButton::Toggle() { platform::AudioListener::SetVolume(FlipSetting()); }
