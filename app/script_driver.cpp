@@ -360,6 +360,9 @@ int Run(const RunOptions& o) {
   }
   SceneManager::Get().Reset();
   Engine::Shutdown();
+  // The sound and music toggles store their settings without forcing a save, trusting the
+  // store to be written when the game ends; Close alone would drop them.
+  if (storageReady) Preferences::Save();
   Preferences::Close();
   return status;
 }

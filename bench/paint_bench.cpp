@@ -7,6 +7,7 @@
 
 #include "app/paint_scene.h"
 #include "app/scenes.h"
+#include "bench/bench_canvas.h"
 #include "canvas/coloring_book_manager.h"
 #include "platform/base64.h"
 #include "platform/engine.h"
@@ -19,23 +20,7 @@ using namespace platform;
 
 namespace {
 
-// One painting scene on the headless device for the whole benchmark binary.
-ColoringBookManager& Canvas() {
-  static ColoringBookManager* canvas = [] {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    Log::SetQuiet(true);
-    const auto dir = std::filesystem::temp_directory_path() / ("paint-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    Preferences::Open(dir.string());
-    if (!Engine::Init(true, DeviceConfig{})) std::abort();
-    app::RegisterScenes();
-    SceneManager::Get().LoadScene("PaintScene");
-    SceneManager::Get().ApplyPending();
-    Engine::Step(1.0 / 60);
-    return SceneManager::Get().FindFirst<ColoringBookManager>();
-  }();
-  return *canvas;
-}
+using benchcanvas::Canvas;
 
 void BM_HeldPencilStrokeFrame(benchmark::State& state) {
   ColoringBookManager& c = Canvas();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <type_traits>
 
@@ -23,26 +24,29 @@ inline bool PassesLock(const PaintTarget& t, int p) { return !t.useLock || t.loc
 
 // Calls write(p) (or write(p, px, py), for writers that need the pixel's position) with the
 // byte index p of every pixel (px, py) of the disc of radius r around (x, y) that passes the
-// paint gate, in the disc walk's order. Allocates nothing.
+// paint gate, in the disc walk's order. Allocates nothing. The walk runs over the part of the
+// disc's square inside the picture only (same pixels, same order), in 64-bit arithmetic, so
+// that a size or position from a script cannot overflow or spin for long; a size of 0 or
+// less paints nothing.
 template <class Write>
 inline void DiscWalk(const PaintTarget& t, int x, int y, int r, Write&& write) {
-  const int side = 2 * r;
-  const int count = side * side;
-  if (count < 1) return;
-  const int r2 = r * r;
-  for (int i = 0; i < count; ++i) {
-    const int dx = i % side - r;
-    const int dy = i / side - r;
-    if (dx * dx + dy * dy >= r2) continue;
-    const int px = x + dx;
-    const int py = y + dy;
-    if (px < 0 || py < 0 || px >= t.width || py >= t.height) continue;
-    const int p = (px + py * t.width) * 4;
-    if (!PassesLock(t, p)) continue;
-    if constexpr (std::is_invocable_v<Write&, int, int, int>)
-      write(p, px, py);
-    else
-      write(p);
+  if (r <= 0 || t.width <= 0 || t.height <= 0) return;
+  const int64_t r2 = int64_t{r} * r;
+  const int64_t dyFrom = std::max<int64_t>(-r, -int64_t{y}),
+                dyTo = std::min<int64_t>(r - 1, t.height - 1 - int64_t{y});
+  const int64_t dxFrom = std::max<int64_t>(-r, -int64_t{x}),
+                dxTo = std::min<int64_t>(r - 1, t.width - 1 - int64_t{x});
+  for (int64_t dy = dyFrom; dy <= dyTo; ++dy) {
+    for (int64_t dx = dxFrom; dx <= dxTo; ++dx) {
+      if (dx * dx + dy * dy >= r2) continue;
+      const int px = static_cast<int>(x + dx), py = static_cast<int>(y + dy);
+      const int p = (px + py * t.width) * 4;
+      if (!PassesLock(t, p)) continue;
+      if constexpr (std::is_invocable_v<Write&, int, int, int>)
+        write(p, px, py);
+      else
+        write(p);
+    }
   }
 }
 

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "brushes/paint_target.h"
+#include "brushes/pattern_brush.h"
+#include "brushes/region_fill.h"
 #include "canvas/picture_history.h"
 #include "platform/bytes.h"
 #include "platform/object.h"
@@ -156,19 +158,34 @@ class ColoringBookManager : public platform::Behaviour {
   void DrawLine(platform::Vec2 start, platform::Vec2 end);
   void DrawAdditiveLine(platform::Vec2 start, platform::Vec2 end);
 
-  // ---- tools whose pixel work is not built yet (see pending_tools.cpp) ----
-  void CreateAreaLockMask(int x, int y);
-  void FloodFillWithTreshold(int x, int y);
-  void FloodFillMaskOnlyWithThreshold(int x, int y);
+  // ---- region fills: the bucket and the area lock (fill_ops.cpp) ----
+  // Each replaces lockMaskPixels with the region around (x, y); a start outside the picture
+  // counts as the nearest pixel inside. The two bucket fills return at once, keeping the
+  // old lock, when the start colour of their reference buffer equals paintColor.
+  void FloodFillWithTreshold(int x, int y);           // bucket on the colours of `pixels`
+  void FloodFillMaskOnlyWithThreshold(int x, int y);  // bucket following the mask image
+  void LockAreaFillWithThresholdMaskOnly(int x, int y);
+  void LockMaskFillWithThreshold(int x, int y);  // a channel may also match paintColor
+  void CreateAreaLockMask(int x, int y);         // the mask lock with a mask image, else the canvas lock
+  bool CompareThreshold(uint8_t a, uint8_t b) const;
+
+  // ---- pattern painting (brush_ops.cpp, pattern_fill_ops.cpp) ----
+  // The tile anchored to the picture: pixel (x, y) gets pattern pixel (x mod width, y mod
+  // height). The pattern fills run whatever the start colour and replace lockMaskPixels.
   void DrawPatternCircle(int x, int y);
-  void FloodFillPatternWithTreshold(int x, int y);
-  void FloodFillPatternMaskOnlyWithThreshold(int x, int y);
   void DrawLineWithPattern(platform::Vec2 start, platform::Vec2 end);
+  void DrawPatternPaintBucketCircle(int x, int y);           // the one pixel (x, y) through the gate
+  void FloodFillPatternWithTreshold(int x, int y);           // region grown on `pixels`
+  void FloodFillPatternMaskOnlyWithThreshold(int x, int y);  // region grown on the mask
+
+  // ---- stickers, spray and magic brush (stamp_tools.cpp, brush_ops.cpp) ----
+  // Sticker and spray stamps are moved inside the picture (never onto row 0), not clipped;
+  // stickers ignore the lock. A spray dab rebuilds its stamp first.
   void DrawSprayBrush(int px, int py);
   void DrawSticker(int px, int py);
   void DrawMagicCircle(int x, int y);
   void DrawMagicLine(platform::Vec2 start, platform::Vec2 end);
-  void ChangeMagicColor();
+  void ChangeMagicColor();  // per frame, before MousePaint
 
   // ---- history, clearing, stored pictures, navigation ----
   int32_t RedoIndex() const { return redoIndex; }
@@ -191,6 +208,11 @@ class ColoringBookManager : public platform::Behaviour {
 
   // The buffers as the pixel code sees them.
   brushes::PaintTarget Target();
+  // The pattern tile as the pixel code reads it; an empty tile when none is built.
+  brushes::PatternTile CurrentPatternTile() const;
+  // One uniform draw from {0, 1} of the shared generator: the spray's and the magic brush's
+  // choice between solid and blended paint.
+  static int RandomBit();
   size_t PictureBytes() const { return size_t(texWidth) * size_t(texHeight) * 4; }
 
  private:
@@ -203,4 +225,9 @@ class ColoringBookManager : public platform::Behaviour {
   bool MovePointerOnBoard();
   platform::Renderer* BoardRenderer() const;
   void ShowMusicState();  // the music toggle's image from the listener volume
+  // The fill's view over `reference` and the lock, which it creates when missing.
+  brushes::FillView FillOver(const platform::PageBuffer& reference);
+
+  // The fills' span stack and their record of what they marked in lockMaskPixels.
+  brushes::FillScratch fillScratch_;
 };

@@ -6,6 +6,7 @@
 
 #include "canvas/coloring_book_manager.h"
 #include "platform/args.h"
+#include "platform/log.h"
 
 using namespace platform;
 
@@ -69,6 +70,12 @@ Op Checked(void (ColoringBookManager::*fn)(), void (*check)(const ColoringBookMa
     check(c);
     (c.*fn)();
   };
+}
+
+uint8_t ByteArg(const Args& a, size_t i) {
+  const int v = IntArg(a, i);
+  if (v < 0 || v > 255) throw ArgError{"not a byte (0..255): '" + a[i] + "'"};
+  return static_cast<uint8_t>(v);
 }
 
 const std::map<std::string, Op, std::less<>>& Operations() {
@@ -155,6 +162,29 @@ const std::map<std::string, Op, std::less<>>& Operations() {
       {"ReadSprayModeTexture", Plain(&C::ReadSprayModeTexture)},
       {"BuildStickerStamp", Plain(&C::BuildStickerStamp)},
       {"BuildPatternTile", Plain(&C::BuildPatternTile)},
+      {"DrawSticker", Stamp(&C::DrawSticker)},
+      {"DrawSprayBrush", Stamp(&C::DrawSprayBrush)},
+      {"ChangeMagicColor", Plain(&C::ChangeMagicColor)},
+      {"DrawMagicCircle", Stamp(&C::DrawMagicCircle)},
+      {"DrawMagicLine", Line(&C::DrawMagicLine)},
+      {"DrawPatternCircle", Stamp(&C::DrawPatternCircle)},
+      {"DrawLineWithPattern", Line(&C::DrawLineWithPattern)},
+      {"DrawPatternPaintBucketCircle", Stamp(&C::DrawPatternPaintBucketCircle)},
+      {"FloodFillPatternWithTreshold", Stamp(&C::FloodFillPatternWithTreshold)},
+      {"FloodFillPatternMaskOnlyWithThreshold", Stamp(&C::FloodFillPatternMaskOnlyWithThreshold)},
+      {"FloodFillWithTreshold", Stamp(&C::FloodFillWithTreshold)},
+      {"FloodFillMaskOnlyWithThreshold", Stamp(&C::FloodFillMaskOnlyWithThreshold)},
+      {"LockAreaFillWithThresholdMaskOnly", Stamp(&C::LockAreaFillWithThresholdMaskOnly)},
+      {"LockMaskFillWithThreshold", Stamp(&C::LockMaskFillWithThreshold)},
+      {"CreateAreaLockMask", Stamp(&C::CreateAreaLockMask)},
+      // The answer goes to the log, the only output a call has.
+      {"CompareThreshold",
+       [](C& c, const Args& a) {
+         ExpectArgs(a, 2);
+         const uint8_t x = ByteArg(a, 0), y = ByteArg(a, 1);
+         Log::Info("CompareThreshold " + std::to_string(x) + " " + std::to_string(y) + ": " +
+                   (c.CompareThreshold(x, y) ? "true" : "false"));
+       }},
   };
   return ops;
 }
@@ -162,12 +192,6 @@ const std::map<std::string, Op, std::less<>>& Operations() {
 std::string ColorText(Rgba c) {
   return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " +
          std::to_string(c.a);
-}
-
-uint8_t ByteArg(const Args& a, size_t i) {
-  const int v = IntArg(a, i);
-  if (v < 0 || v > 255) throw ArgError{"not a byte (0..255): '" + a[i] + "'"};
-  return static_cast<uint8_t>(v);
 }
 
 // The integer stamp fields and the sticker and pattern selections, by name.

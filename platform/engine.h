@@ -4,7 +4,7 @@
 //   3. Start for behaviours not started yet
 //   4. UiEvents::Process (button clicks)
 //   5. Update, then tasks waiting for the next frame, for time or for a request
-//   6. LateUpdate
+//   6. LateUpdate, then the audio layer applies changed volumes (Audio::Update)
 //   7. Render, then tasks waiting for the end of the frame, then Present
 //   8. destroyed objects are collected, a requested scene load takes effect
 #pragma once
@@ -24,7 +24,8 @@ class Engine {
   static bool Init(bool headless, const DeviceConfig& config);
   // Runs without a device at all (pure tests): rendering steps are skipped.
   static void InitWithoutDevice(int width = 1280, int height = 720);
-  // Destroys every object (while the device still exists), every task, then the device.
+  // Destroys every object (while the device still exists), every task, closes the sound
+  // device, then destroys the device.
   static void Shutdown();
 
   // One frame of `delta` unscaled seconds. False once quitting was requested.

@@ -183,4 +183,26 @@ TEST_F(DriverTest, MaskFromAFileSetsThePictureSize) {
   EXPECT_NE(r.out.find("useLockArea 1"), std::string::npos);
 }
 
+TEST_F(DriverTest, ASeedMakesTheMagicBrushRepeatable) {
+  auto paint = [&](int seed, const std::string& name) {
+    const fs::path out = dir / name;
+    RunResult r = Run("data-dir " + DataDir() + "\nseed " + std::to_string(seed) +
+                      "\npicture ColoringList1 -1\nscene PaintScene\nframes 1\n"
+                      "set magicColor 0 0 200 255\nset brushSize 12\ncall DrawMagicCircle 200 200\n"
+                      "call DrawMagicLine 100 300 400 320\nframes 1\nset selectedSticker -1\n"
+                      "call BuildStickerStamp\nget stickerWidth\nsave-canvas " +
+                      out.string() + "\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("stickerWidth 0"), std::string::npos) << r.out;
+    return ReadFile(out);
+  };
+  const auto first = paint(7, "a.rgba");
+  ASSERT_EQ(first.size(), 1024u * 576 * 4);
+  int solid = 0;
+  for (size_t i = 0; i < first.size(); i += 4) solid += first[i] == 0 && first[i + 2] == 200;
+  EXPECT_GT(solid, 100) << "the magic colour itself on about half the brush's pixels";
+  EXPECT_EQ(paint(7, "b.rgba"), first);
+  EXPECT_NE(paint(8, "c.rgba"), first);
+}
+
 }  // namespace

@@ -2,31 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <utility>
 #include <vector>
+
+#include "brushes/test_picture.h"
 
 namespace {
 
 using brushes::PaintTarget;
 using brushes::PointF;
-
-struct Picture {
-  int w, h;
-  std::vector<uint8_t> px, lock;
-  Picture(int w_, int h_, uint8_t fill = 255)
-      : w(w_), h(h_), px(size_t(w_) * h_ * 4, fill), lock(px.size(), 0) {}
-  PaintTarget Target(bool useLock = false) { return {px.data(), w, h, useLock, lock.data()}; }
-  Rgba At(int x, int y) const {
-    const uint8_t* p = &px[(size_t(x) + size_t(y) * w) * 4];
-    return {p[0], p[1], p[2], p[3]};
-  }
-  int CountEqual(Rgba c) const {
-    int n = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) n += At(x, y) == c;
-    return n;
-  }
-};
+using brushestest::Picture;
 
 constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kBlack{0, 0, 0, 255};
@@ -162,6 +148,30 @@ TEST(DrawLine, PaintsDiscsAtTheStampedPointsOnly) {
   brushes::DrawAdditiveLine(marker.Target(), {0, 10}, {20, 10}, 2, kBlack);
   EXPECT_EQ(marker.At(1, 10).r, 229);  // one stamp covers x = 1's block only once
   EXPECT_EQ(marker.At(2, 10).r, 206);  // x = 2 lies in the blocks of 1 and 3
+}
+
+// Brush sizes come from scripts and settings unchecked: 0 or less paints nothing, and no
+// size or position overflows the disc walk or makes it run past the picture.
+TEST(DrawLine, SizesOfZeroOrLessPaintNothing) {
+  for (int size : {0, -1, -2, -7, std::numeric_limits<int>::min()}) {
+    Picture pic(16, 16);
+    brushes::DrawCircle(pic.Target(), 8, 8, size, kRed);
+    brushes::DrawAdditiveCircle(pic.Target(), 8, 8, size, kBlack);
+    brushes::DrawLine(pic.Target(), {0, 0}, {15, 15}, size, kRed);
+    brushes::DrawAdditiveLine(pic.Target(), {15, 0}, {0, 15}, size, kBlack);
+    EXPECT_EQ(pic.CountEqual(kWhite), 16 * 16) << "size " << size;
+  }
+}
+
+TEST(DrawCircle, HugeSizesAndFarPositionsStayInsideThePicture) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  Picture pic(16, 16);
+  brushes::DrawCircle(pic.Target(), 8, 8, kMax, kRed);
+  EXPECT_EQ(pic.CountEqual(kRed), 16 * 16);
+  Picture far(16, 16);
+  brushes::DrawCircle(far.Target(), kMin, kMax, kMax, kRed);
+  brushes::DrawCircle(far.Target(), kMax, kMin, 40000, kRed);
+  EXPECT_EQ(far.CountEqual(kRed), 0);
 }
 
 }  // namespace

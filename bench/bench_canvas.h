@@ -1,0 +1,38 @@
+// The one painting scene on the headless device that the canvas benchmarks of this binary
+// share (a second scene would destroy the first one's canvas under its feet).
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/scenes.h"
+#include "canvas/coloring_book_manager.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "platform/scene.h"
+
+namespace benchcanvas {
+
+inline ColoringBookManager& Canvas() {
+  static ColoringBookManager* canvas = [] {
+    using namespace platform;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Log::SetQuiet(true);
+    const auto dir = std::filesystem::temp_directory_path() / ("paint-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Preferences::Open(dir.string());
+    if (!Engine::Init(true, DeviceConfig{})) std::abort();
+    app::RegisterScenes();
+    SceneManager::Get().LoadScene("PaintScene");
+    SceneManager::Get().ApplyPending();
+    Engine::Step(1.0 / 60);
+    return SceneManager::Get().FindFirst<ColoringBookManager>();
+  }();
+  return *canvas;
+}
+
+}  // namespace benchcanvas
