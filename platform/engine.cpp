@@ -6,6 +6,7 @@
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/net/http.h"
 #include "platform/scene.h"
 #include "platform/task_scheduler.h"
 #include "platform/time.h"
@@ -97,6 +98,7 @@ void Engine::InitWithoutDevice(int width, int height) {
 void Engine::Shutdown() {
   SceneManager::Get().Reset();
   TaskScheduler::Get().CancelAll();
+  Http::Shutdown();
   SetCurrentDevice(nullptr);
   ownedDevice.reset();
 }
@@ -124,6 +126,7 @@ bool Engine::Step(double delta) {
   StartPass();
   Log::Guarded("UiEvents::Process", [] { UiEvents::Process(); });
   UpdatePass();
+  Log::Guarded("Http::Poll", [] { Http::Poll(); });  // finished requests resume their tasks below
   tasks.ResumeFrameTasks();
   LateUpdatePass();
 

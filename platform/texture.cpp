@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/device.h"
@@ -92,13 +93,13 @@ struct ImageHeader {
 // The declared size from the file's own header, read before any decoding so that a small
 // file announcing a huge picture is refused cheaply (PNG: the IHDR chunk, which the format
 // requires first; JPEG: the first start-of-frame segment).
-std::optional<ImageHeader> ReadImageHeader(const std::vector<uint8_t>& b) {
+std::optional<ImageHeader> ReadImageHeader(const uint8_t* b, size_t n) {
   static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (b.size() >= 24 && std::memcmp(b.data(), kPng, 8) == 0 && std::memcmp(b.data() + 12, "IHDR", 4) == 0)
-    return ImageHeader{"PNG", ReadBigEndian32(b.data() + 16), ReadBigEndian32(b.data() + 20)};
-  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
+  if (n >= 24 && std::memcmp(b, kPng, 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0)
+    return ImageHeader{"PNG", ReadBigEndian32(b + 16), ReadBigEndian32(b + 20)};
+  if (n < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
   size_t i = 2;
-  while (i + 4 <= b.size()) {
+  while (i + 4 <= n) {
     if (b[i] != 0xFF) return std::nullopt;
     uint8_t marker = b[i + 1];
     if (marker == 0xFF) {  // fill byte
@@ -114,7 +115,7 @@ std::optional<ImageHeader> ReadImageHeader(const std::vector<uint8_t>& b) {
     bool startOfFrame =
         marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (startOfFrame) {
-      if (i + 9 > b.size()) return std::nullopt;
+      if (i + 9 > n) return std::nullopt;
       int64_t h = (int64_t{b[i + 5]} << 8) | b[i + 6];
       int64_t w = (int64_t{b[i + 7]} << 8) | b[i + 8];
       return ImageHeader{"JPG", w, h};
@@ -199,31 +200,36 @@ TexturePtr LoadTextureFile(const std::string& path, int64_t maxPixels) {
     Log::Error("LoadTextureFile: cannot read " + path);
     return nullptr;
   }
-  auto header = ReadImageHeader(*bytes);
+  return DecodeTexture(bytes->data(), bytes->size(), path, {maxPixels, maxPixels, maxPixels});
+}
+
+TexturePtr DecodeTexture(const uint8_t* bytes, size_t size, const std::string& what, ImageLimits limits) {
+  auto header = ReadImageHeader(bytes, size);
   if (!header) {
-    Log::Error("LoadTextureFile: not a PNG or JPEG file: " + path);
+    Log::Error("DecodeTexture: not a PNG or JPEG image: " + what);
     return nullptr;
   }
-  if (header->width <= 0 || header->height <= 0 || header->width > maxPixels || header->height > maxPixels ||
-      header->width * header->height > maxPixels) {
-    Log::Error("LoadTextureFile: refused " + path + ", declares " + std::to_string(header->width) + " x " +
+  if (header->width <= 0 || header->height <= 0 || header->width > limits.maxWidth ||
+      header->height > limits.maxHeight || header->width * header->height > limits.maxPixels) {
+    Log::Error("DecodeTexture: refused " + what + ", declares " + std::to_string(header->width) + " x " +
                std::to_string(header->height));
     return nullptr;
   }
-  SDL_Surface* decoded =
-      IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, header->type);
+  if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
+    return nullptr;  // SDL_RWFromConstMem's int
+  SDL_Surface* decoded = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1, header->type);
   if (!decoded) {
-    Log::Error("LoadTextureFile: cannot decode " + path + ": " + IMG_GetError());
+    Log::Error("DecodeTexture: cannot decode " + what + ": " + IMG_GetError());
     return nullptr;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(decoded);
   if (!rgba) {
-    Log::Error("LoadTextureFile: cannot convert " + path + ": " + SDL_GetError());
+    Log::Error("DecodeTexture: cannot convert " + what + ": " + SDL_GetError());
     return nullptr;
   }
   auto tex = std::make_shared<Texture>(rgba->w, rgba->h, TextureFormat::RGBA8);
-  tex->name = path;
+  tex->name = what;
   SDL_LockSurface(rgba);
   size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
   for (int y = 0; y < rgba->h; ++y)  // files are top row first; textures bottom row first
