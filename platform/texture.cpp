@@ -144,6 +144,45 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
 
 RenderTexture* activeTarget = nullptr;
 
+// Logs under `who`, the public entry point, so a line names the call that failed.
+TexturePtr DecodeImage(const uint8_t* bytes, size_t size, const std::string& what, ImageLimits limits,
+                       const std::string& who) {
+  auto header = ReadImageHeader(bytes, size);
+  if (!header) {
+    Log::Error(who + ": not a PNG or JPEG image: " + what);
+    return nullptr;
+  }
+  if (header->width <= 0 || header->height <= 0 || header->width > limits.maxWidth ||
+      header->height > limits.maxHeight || header->width * header->height > limits.maxPixels) {
+    Log::Error(who + ": refused " + what + ", declares " + std::to_string(header->width) + " x " +
+               std::to_string(header->height));
+    return nullptr;
+  }
+  if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
+    return nullptr;  // SDL_RWFromConstMem's int
+  SDL_Surface* decoded = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1, header->type);
+  if (!decoded) {
+    Log::Error(who + ": cannot decode " + what + ": " + IMG_GetError());
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(decoded);
+  if (!rgba) {
+    Log::Error(who + ": cannot convert " + what + ": " + SDL_GetError());
+    return nullptr;
+  }
+  auto tex = std::make_shared<Texture>(rgba->w, rgba->h, TextureFormat::RGBA8);
+  tex->name = what;
+  SDL_LockSurface(rgba);
+  size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
+  for (int y = 0; y < rgba->h; ++y)  // files are top row first; textures bottom row first
+    std::memcpy(tex->rawData() + static_cast<size_t>(rgba->h - 1 - y) * rowBytes,
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, rowBytes);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return tex;
+}
+
 }  // namespace
 
 Texture::Texture(int width, int height, TextureFormat format)
@@ -200,44 +239,12 @@ TexturePtr LoadTextureFile(const std::string& path, int64_t maxPixels) {
     Log::Error("LoadTextureFile: cannot read " + path);
     return nullptr;
   }
-  return DecodeTexture(bytes->data(), bytes->size(), path, {maxPixels, maxPixels, maxPixels});
+  return DecodeImage(bytes->data(), bytes->size(), path, {maxPixels, maxPixels, maxPixels},
+                     "LoadTextureFile");
 }
 
 TexturePtr DecodeTexture(const uint8_t* bytes, size_t size, const std::string& what, ImageLimits limits) {
-  auto header = ReadImageHeader(bytes, size);
-  if (!header) {
-    Log::Error("DecodeTexture: not a PNG or JPEG image: " + what);
-    return nullptr;
-  }
-  if (header->width <= 0 || header->height <= 0 || header->width > limits.maxWidth ||
-      header->height > limits.maxHeight || header->width * header->height > limits.maxPixels) {
-    Log::Error("DecodeTexture: refused " + what + ", declares " + std::to_string(header->width) + " x " +
-               std::to_string(header->height));
-    return nullptr;
-  }
-  if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
-    return nullptr;  // SDL_RWFromConstMem's int
-  SDL_Surface* decoded = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1, header->type);
-  if (!decoded) {
-    Log::Error("DecodeTexture: cannot decode " + what + ": " + IMG_GetError());
-    return nullptr;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(decoded);
-  if (!rgba) {
-    Log::Error("DecodeTexture: cannot convert " + what + ": " + SDL_GetError());
-    return nullptr;
-  }
-  auto tex = std::make_shared<Texture>(rgba->w, rgba->h, TextureFormat::RGBA8);
-  tex->name = what;
-  SDL_LockSurface(rgba);
-  size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
-  for (int y = 0; y < rgba->h; ++y)  // files are top row first; textures bottom row first
-    std::memcpy(tex->rawData() + static_cast<size_t>(rgba->h - 1 - y) * rowBytes,
-                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, rowBytes);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return tex;
+  return DecodeImage(bytes, size, what, limits, "DecodeTexture");
 }
 
 RenderTexture::RenderTexture(int width, int height)

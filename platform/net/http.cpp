@@ -128,6 +128,12 @@ bool Configure(CURL* e, Transfer& t, const HttpLimits& lim, const std::string& c
   if (!caBundle.empty()) {
     curl_blob blob{const_cast<char*>(caBundle.data()), caBundle.size(), CURL_BLOB_COPY};
     set(curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob));
+  } else {
+    // Loading the system bundle costs 50-100 ms inside one frame's curl_multi_perform.
+    // curl keeps the loaded store for the next handshakes (CURLOPT_CA_CACHE_TIMEOUT, a day
+    // by default), but only with no CA folder set; the bundle file already holds every
+    // system certificate, so the folder Debian's curl adds by default is dropped.
+    set(curl_easy_setopt(e, CURLOPT_CAPATH, nullptr));
   }
   return ok;
 }
@@ -253,6 +259,8 @@ void Http::SetExtraCaFile(const std::string& path) {
   }
   if (!EnsureCurl()) return;
   // CURLOPT_CAINFO would replace the system's certificates: hand curl both, in memory.
+  // curl does not cache a store given this way, so each handshake loads it again (about
+  // 50 ms): fine for the test and development servers this is for.
   s.caBundle = SystemCaBundle() + "\n" + *extra;
 }
 
