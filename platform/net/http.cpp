@@ -24,7 +24,8 @@ struct Transfer {
   std::string body;
   size_t cap = 0;
   size_t received = 0;
-  bool overCap = false;
+  size_t headerBytes = 0, headerCap = 0;
+  bool overCap = false, headersOverCap = false;
   char errorText[CURL_ERROR_SIZE] = {};
 };
 
@@ -80,6 +81,20 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// Headers of every response of the transfer (redirects included) count against their own
+// cap: a server could otherwise send headers until the time-out.
+size_t CountHeader(char* data, size_t size, size_t count, void* user) {
+  (void)data;
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  t->headerBytes += n;
+  if (t->headerBytes > t->headerCap) {
+    t->headersOverCap = true;
+    return 0;
+  }
+  return n;
+}
+
 std::optional<std::string> ReadSmallFile(const std::string& path, size_t maxBytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -122,6 +137,8 @@ bool Configure(CURL* e, Transfer& t, const HttpLimits& lim, const std::string& c
   set(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.cap)));
   set(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, WriteBody));
   set(curl_easy_setopt(e, CURLOPT_WRITEDATA, &t));
+  set(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, CountHeader));
+  set(curl_easy_setopt(e, CURLOPT_HEADERDATA, &t));
   set(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText));
   set(curl_easy_setopt(e, CURLOPT_PRIVATE, &t));
   set(curl_easy_setopt(e, CURLOPT_USERAGENT, "coloring-book"));
@@ -139,6 +156,7 @@ bool Configure(CURL* e, Transfer& t, const HttpLimits& lim, const std::string& c
 }
 
 std::string FailureReason(const Transfer& t, CURLcode code) {
+  if (t.headersOverCap) return "headers over the " + std::to_string(t.headerCap) + "-byte cap";
   if (t.overCap || code == CURLE_FILESIZE_EXCEEDED)
     return "body over the " + std::to_string(t.cap) + "-byte cap";
   std::string reason = curl_easy_strerror(code);
@@ -179,6 +197,7 @@ HttpRequestPtr Http::Get(const std::string& url, BodyKind kind) {
   auto t = std::make_unique<Transfer>();
   t->request = request;
   t->cap = kind == BodyKind::Image ? s.limits.imageBytes : s.limits.documentBytes;
+  t->headerCap = s.limits.headerBytes;
   t->easy = curl_easy_init();
   if (!t->easy) return refuse("curl_easy_init failed");
   if (!Configure(t->easy, *t, s.limits, s.caBundle, url)) {

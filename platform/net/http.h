@@ -9,7 +9,8 @@
 //
 // Every transfer, whatever the caller asks: http and https only (redirects too), at most 5
 // redirects, certificates and host names verified, a connect and a whole-request time-out,
-// and a body cap counted as bytes arrive (1 MiB for documents, 4 MiB for images).
+// and a body cap counted as bytes arrive (1 MiB for documents, 4 MiB for images; headers
+// 256 KiB).
 // A GET sends no body, so there is no chunked request encoding to turn off; chunked
 // responses are decoded by curl and capped like any other.
 // Dropping every reference to an unfinished request aborts its transfer at the next Poll.
@@ -60,6 +61,7 @@ struct HttpLimits {
   long maxRedirects = 5;
   size_t documentBytes = size_t{1} << 20;  // JSON documents are a few kilobytes
   size_t imageBytes = size_t{4} << 20;     // icons are at most 1024 x 1024
+  size_t headerBytes = size_t{256} << 10;  // all response headers of a transfer, redirects included
 };
 
 class Http {

@@ -79,6 +79,10 @@ class Transfers : public NetTest {
     });
     r.Get("/to-file",
           [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
+    r.Get("/many-headers", [](const httplib::Request&, httplib::Response& res) {
+      // About 1 MB of headers in front of an empty body.
+      for (int i = 0; i < 20'000; ++i) res.set_header("X-Filler-" + std::to_string(i), std::string(40, 'h'));
+    });
     r.Get("/hop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/doc"); });
     server.Start();
   }
@@ -127,6 +131,7 @@ TEST_F(Transfers, HostileResponsesEndAsTransportFailures) {
       {"/image-over-cap", BodyKind::Image, "over the 4194304-byte cap", 1.5},
       {"/drip", BodyKind::Document, "Timeout", 3.5},
       {"/loop", BodyKind::Document, "redirect", 1.5},
+      {"/many-headers", BodyKind::Document, "headers over the 262144-byte cap", 1.5},
       {"/to-file", BodyKind::Document, "Unsupported protocol", 1.5},
   };
   for (const Case& c : cases) {
