@@ -49,10 +49,8 @@ bool OpenUrl(const std::string& url) {
   }
   Opened().push_back(url);
   Device* device = CurrentDevice();
-  if (!device || device->headless()) {
-    Log::Info("OpenUrl: " + url + " (recorded, not opened: no window)");
-    return true;
-  }
+  // Recorded only, and not logged: components log their own exact lines around a tap.
+  if (!device || device->headless()) return true;
   if (SDL_OpenURL(url.c_str()) != 0) Log::Error("OpenUrl: " + url + ": " + SDL_GetError());
   return true;
 }
