@@ -15,9 +15,29 @@ namespace {
 
 // Built-in pictures, in the order the picture list shows them.
 const char* const kPictureFiles[] = {
-    "pictures/house.png", "pictures/fish.png",   "pictures/flower_pot.png",
-    "pictures/cat.png",   "pictures/rocket.png",
+    "pictures/house.png",  "pictures/fish.png",     "pictures/flower_pot.png", "pictures/cat.png",
+    "pictures/rocket.png", "pictures/dinosaur.png", "pictures/car.png",        "pictures/train.png",
+    "pictures/owl.png",    "pictures/castle.png",   "pictures/mandala.png",    "pictures/turtle.png",
 };
+
+const std::vector<std::string> kStickerFiles = {
+    "stickers/star.png",      "stickers/heart.png",   "stickers/sun.png",     "stickers/flower.png",
+    "stickers/butterfly.png", "stickers/rainbow.png", "stickers/balloon.png", "stickers/ladybird.png",
+    "stickers/cupcake.png",   "stickers/fish.png",    "stickers/apple.png",
+};
+
+const std::vector<std::string> kPatternFiles = {
+    "patterns/dots.png",   "patterns/stripes.png", "patterns/hearts.png", "patterns/stars.png",
+    "patterns/checks.png", "patterns/waves.png",   "patterns/zigzag.png", "patterns/flowers.png",
+};
+
+// The textures of `files` that load, in order; a missing one was logged by AssetTexture.
+std::vector<TexturePtr> LoadList(const std::vector<std::string>& files) {
+  std::vector<TexturePtr> list;
+  for (const std::string& file : files)
+    if (auto t = AssetTexture(file)) list.push_back(t);
+  return list;
+}
 
 std::map<std::string, TexturePtr>& Cache() {
   static std::map<std::string, TexturePtr> cache;
@@ -36,6 +56,8 @@ std::vector<TexturePtr>& Masks() {
 }
 
 }  // namespace
+
+const char* const kSprayFile = "spray.png";
 
 void LocateAssets(const char* argv0) {
   if (const char* env = std::getenv("COLORING_ASSET_DIR"); env && *env) {
@@ -78,5 +100,24 @@ int AddMaskImage(TexturePtr texture) {
   Masks().push_back(std::move(texture));
   return static_cast<int>(Masks().size()) - 1;
 }
+
+const std::vector<std::string>& StickerFiles() { return kStickerFiles; }
+const std::vector<std::string>& PatternFiles() { return kPatternFiles; }
+
+const std::vector<TexturePtr>& StickerImages() {
+  static const std::vector<TexturePtr> stickers = LoadList(kStickerFiles);
+  return stickers;
+}
+
+const std::vector<TexturePtr>& PatternImages() {
+  static const std::vector<TexturePtr> patterns = [] {
+    std::vector<TexturePtr> list = LoadList(kPatternFiles);
+    for (const TexturePtr& t : list) t->wrapMode = WrapMode::Repeat;
+    return list;
+  }();
+  return patterns;
+}
+
+TexturePtr SprayImage() { return AssetTexture(kSprayFile); }
 
 }  // namespace app

@@ -22,4 +22,18 @@ platform::SpritePtr AssetSprite(const std::string& relativePath);
 const std::vector<platform::TexturePtr>& MaskImages();
 int AddMaskImage(platform::TexturePtr texture);
 
+// The sticker pictures (256 x 256, transparent around), in the sticker panel's order.
+const std::vector<platform::TexturePtr>& StickerImages();
+// The seamless pattern tiles (128 x 128, opaque), in the pattern panel's order; their wrap
+// mode is Repeat.
+const std::vector<platform::TexturePtr>& PatternImages();
+// The spray brush's shape: 128 x 128 white speckles whose alpha is the paint coverage;
+// nullptr when the file can't be read.
+platform::TexturePtr SprayImage();
+
+// The asset files behind the lists above, in list order (relative to the asset folder).
+const std::vector<std::string>& StickerFiles();
+const std::vector<std::string>& PatternFiles();
+extern const char* const kSprayFile;
+
 }  // namespace app

@@ -3,9 +3,13 @@
 # loads. The PNGs are committed, so only artists need rsvg-convert (Debian
 # package librsvg2-bin); the build never runs this script.
 #   assets/src/icons/NAME.svg    -> assets/icons/NAME.png    (128 x 128)
+#   assets/src/stickers/NAME.svg -> assets/stickers/NAME.png (256 x 256)
+#   assets/src/patterns/NAME.svg -> assets/patterns/NAME.png (size of the SVG)
 #   assets/src/pictures/NAME.svg -> assets/pictures/NAME.png (size of the SVG)
 #   assets/src/NAME.svg          -> assets/NAME.png          (size of the SVG)
-# Afterwards the line-art pictures are checked for closed outlines.
+#   tools/make_spray.py          -> assets/spray.png         (128 x 128)
+# Afterwards the line-art pictures are checked for closed outlines and the
+# pattern tiles for seams.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -36,11 +40,17 @@ for svg in "$src"/icons/*.svg; do
   render "$svg" "$out/icons/$(basename "${svg%.svg}").png" 128
   count=$((count + 1))
 done
-for svg in "$src"/pictures/*.svg "$src"/*.svg; do
+for svg in "$src"/stickers/*.svg; do
+  render "$svg" "$out/stickers/$(basename "${svg%.svg}").png" 256
+  count=$((count + 1))
+done
+for svg in "$src"/patterns/*.svg "$src"/pictures/*.svg "$src"/*.svg; do
   rel="${svg#"$src"/}"
   render "$svg" "$out/${rel%.svg}.png"
   count=$((count + 1))
 done
-echo "make_assets: rendered $count files"
+python3 "$root/tools/make_spray.py" "$out/spray.png"
+echo "make_assets: rendered $count files and the spray shape"
 
+python3 "$root/tools/check_tiles.py" "$out"/patterns/*.png
 python3 "$root/tools/check_line_art.py" "$out"/pictures/*.png
