@@ -15,8 +15,9 @@ namespace {
 
 // Built-in pictures, in the order the picture list shows them.
 const char* const kPictureFiles[] = {
-    "pictures/house.png", "pictures/fish.png",   "pictures/flower_pot.png",
-    "pictures/cat.png",   "pictures/rocket.png",
+    "pictures/house.png",  "pictures/fish.png",     "pictures/flower_pot.png", "pictures/cat.png",
+    "pictures/rocket.png", "pictures/dinosaur.png", "pictures/car.png",        "pictures/train.png",
+    "pictures/owl.png",    "pictures/castle.png",   "pictures/mandala.png",    "pictures/turtle.png",
 };
 
 const std::vector<std::string> kStickerFiles = {

@@ -18,6 +18,8 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/net/net_settings.h"
+#include "platform/net/open_url.h"
 #include "platform/preferences.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -244,6 +246,9 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
       out << *i << "\n";
     else
       out << "absent\n";
+  } else if (cmd == "opened-urls") {
+    Expect(w, 1, "opened-urls");
+    for (const std::string& url : OpenedUrls()) out << url << "\n";
   } else if (auto handled = (EnsureStorage(), ExecuteUiCommand(w, out))) {
     return *handled;
   } else {
@@ -286,9 +291,22 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
       }
       o.width = *w;
       o.height = *h;
+    } else if (a == "--config-host" || a == "--promo-host") {
+      auto v = value(a.c_str());
+      if (!v) return false;
+      if (!IsWebAddress(*v)) {
+        err << a << " takes an http or https address, e.g. https://config.example.org\n";
+        return false;
+      }
+      (a == "--config-host" ? o.net.configHost : o.net.promoHost) = *v;
+    } else if (a == "--ca-file") {
+      auto v = value("--ca-file");
+      if (!v) return false;
+      o.net.caFile = *v;
     } else {
       err << "unknown option '" << a << "'\n"
-          << "usage: coloring-book [--headless] [--script FILE] [--size WxH] [--data-dir DIR]\n";
+          << "usage: coloring-book [--headless] [--script FILE] [--size WxH] [--data-dir DIR]\n"
+          << "                     [--config-host URL] [--promo-host URL] [--ca-file PEM]\n";
       return false;
     }
   }
@@ -336,6 +354,7 @@ int Run(const RunOptions& o) {
     scriptText = ss.str();
   }
   if (!o.dataDir.empty()) UseDataDir(o.dataDir);
+  ApplyNetSettings(o.net);
   if (!Engine::Init(o.headless, config)) {
     std::cerr << (o.headless ? "could not create the off-screen surface\n" : "could not open a window\n");
     return 1;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/net_settings.h"
+
 namespace app {
 
 struct RunOptions {
@@ -13,6 +15,8 @@ struct RunOptions {
   std::string script;  // empty: interactive
   int width = 1280, height = 720;
   std::string dataDir;  // empty: the per-user data folder, or the script's data-dir
+  platform::NetSettings net =
+      platform::NetSettings::BuildDefaults();  // --config-host, --promo-host, --ca-file
 };
 
 // Parses the command line; on a bad one writes a message to `err` and answers false.

@@ -7,6 +7,7 @@
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/net/http.h"
 #include "platform/scene.h"
 #include "platform/task_scheduler.h"
 #include "platform/time.h"
@@ -99,6 +100,7 @@ void Engine::Shutdown() {
   SceneManager::Get().Reset();
   TaskScheduler::Get().CancelAll();
   Audio::Shutdown();  // after the objects, whose sources stop their voices as they go
+  Http::Shutdown();
   SetCurrentDevice(nullptr);
   ownedDevice.reset();
 }
@@ -126,6 +128,7 @@ bool Engine::Step(double delta) {
   StartPass();
   Log::Guarded("UiEvents::Process", [] { UiEvents::Process(); });
   UpdatePass();
+  Log::Guarded("Http::Poll", [] { Http::Poll(); });  // finished requests resume their tasks below
   tasks.ResumeFrameTasks();
   LateUpdatePass();
   Audio::Update();

@@ -3,7 +3,8 @@
 //   2. clock advances by the given delta
 //   3. Start for behaviours not started yet
 //   4. UiEvents::Process (button clicks)
-//   5. Update, then tasks waiting for the next frame, for time or for a request
+//   5. Update, then HTTP transfers advance (Http::Poll), then tasks waiting for the next
+//      frame, for time or for a request
 //   6. LateUpdate, then the audio layer applies changed volumes (Audio::Update)
 //   7. Render, then tasks waiting for the end of the frame, then Present
 //   8. destroyed objects are collected, a requested scene load takes effect

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/device.h"
@@ -93,13 +94,13 @@ struct ImageHeader {
 // The declared size from the file's own header, read before any decoding so that a small
 // file announcing a huge picture is refused cheaply (PNG: the IHDR chunk, which the format
 // requires first; JPEG: the first start-of-frame segment).
-std::optional<ImageHeader> ReadImageHeader(const std::vector<uint8_t>& b) {
+std::optional<ImageHeader> ReadImageHeader(const uint8_t* b, size_t n) {
   static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (b.size() >= 24 && std::memcmp(b.data(), kPng, 8) == 0 && std::memcmp(b.data() + 12, "IHDR", 4) == 0)
-    return ImageHeader{"PNG", ReadBigEndian32(b.data() + 16), ReadBigEndian32(b.data() + 20)};
-  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
+  if (n >= 24 && std::memcmp(b, kPng, 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0)
+    return ImageHeader{"PNG", ReadBigEndian32(b + 16), ReadBigEndian32(b + 20)};
+  if (n < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
   size_t i = 2;
-  while (i + 4 <= b.size()) {
+  while (i + 4 <= n) {
     if (b[i] != 0xFF) return std::nullopt;
     uint8_t marker = b[i + 1];
     if (marker == 0xFF) {  // fill byte
@@ -115,7 +116,7 @@ std::optional<ImageHeader> ReadImageHeader(const std::vector<uint8_t>& b) {
     bool startOfFrame =
         marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (startOfFrame) {
-      if (i + 9 > b.size()) return std::nullopt;
+      if (i + 9 > n) return std::nullopt;
       int64_t h = (int64_t{b[i + 5]} << 8) | b[i + 6];
       int64_t w = (int64_t{b[i + 7]} << 8) | b[i + 8];
       return ImageHeader{"JPG", w, h};
@@ -144,6 +145,45 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
 
 RenderTexture* activeTarget = nullptr;
 std::atomic<int64_t> liveTextures{0};
+
+// Logs under `who`, the public entry point, so a line names the call that failed.
+TexturePtr DecodeImage(const uint8_t* bytes, size_t size, const std::string& what, ImageLimits limits,
+                       const std::string& who) {
+  auto header = ReadImageHeader(bytes, size);
+  if (!header) {
+    Log::Error(who + ": not a PNG or JPEG image: " + what);
+    return nullptr;
+  }
+  if (header->width <= 0 || header->height <= 0 || header->width > limits.maxWidth ||
+      header->height > limits.maxHeight || header->width * header->height > limits.maxPixels) {
+    Log::Error(who + ": refused " + what + ", declares " + std::to_string(header->width) + " x " +
+               std::to_string(header->height));
+    return nullptr;
+  }
+  if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
+    return nullptr;  // SDL_RWFromConstMem's int
+  SDL_Surface* decoded = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1, header->type);
+  if (!decoded) {
+    Log::Error(who + ": cannot decode " + what + ": " + IMG_GetError());
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(decoded);
+  if (!rgba) {
+    Log::Error(who + ": cannot convert " + what + ": " + SDL_GetError());
+    return nullptr;
+  }
+  auto tex = std::make_shared<Texture>(rgba->w, rgba->h, TextureFormat::RGBA8);
+  tex->name = what;
+  SDL_LockSurface(rgba);
+  size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
+  for (int y = 0; y < rgba->h; ++y)  // files are top row first; textures bottom row first
+    std::memcpy(tex->rawData() + static_cast<size_t>(rgba->h - 1 - y) * rowBytes,
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, rowBytes);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return tex;
+}
 
 }  // namespace
 
@@ -206,39 +246,12 @@ TexturePtr LoadTextureFile(const std::string& path, int64_t maxPixels) {
     Log::Error("LoadTextureFile: cannot read " + path);
     return nullptr;
   }
-  auto header = ReadImageHeader(*bytes);
-  if (!header) {
-    Log::Error("LoadTextureFile: not a PNG or JPEG file: " + path);
-    return nullptr;
-  }
-  if (header->width <= 0 || header->height <= 0 || header->width > maxPixels || header->height > maxPixels ||
-      header->width * header->height > maxPixels) {
-    Log::Error("LoadTextureFile: refused " + path + ", declares " + std::to_string(header->width) + " x " +
-               std::to_string(header->height));
-    return nullptr;
-  }
-  SDL_Surface* decoded =
-      IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, header->type);
-  if (!decoded) {
-    Log::Error("LoadTextureFile: cannot decode " + path + ": " + IMG_GetError());
-    return nullptr;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(decoded);
-  if (!rgba) {
-    Log::Error("LoadTextureFile: cannot convert " + path + ": " + SDL_GetError());
-    return nullptr;
-  }
-  auto tex = std::make_shared<Texture>(rgba->w, rgba->h, TextureFormat::RGBA8);
-  tex->name = path;
-  SDL_LockSurface(rgba);
-  size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
-  for (int y = 0; y < rgba->h; ++y)  // files are top row first; textures bottom row first
-    std::memcpy(tex->rawData() + static_cast<size_t>(rgba->h - 1 - y) * rowBytes,
-                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, rowBytes);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return tex;
+  return DecodeImage(bytes->data(), bytes->size(), path, {maxPixels, maxPixels, maxPixels},
+                     "LoadTextureFile");
+}
+
+TexturePtr DecodeTexture(const uint8_t* bytes, size_t size, const std::string& what, ImageLimits limits) {
+  return DecodeImage(bytes, size, what, limits, "DecodeTexture");
 }
 
 RenderTexture::RenderTexture(int width, int height)

@@ -70,6 +70,16 @@ using TexturePtr = std::shared_ptr<Texture>;
 // nullptr on failure.
 TexturePtr LoadTextureFile(const std::string& path, int64_t maxPixels = 4096 * 4096);
 
+// The largest image a decode accepts, checked against the sizes the PNG or JPEG header
+// declares before any pixel is decoded (a 255 KB PNG can declare 8192 x 8192: 256 MB).
+struct ImageLimits {
+  int64_t maxWidth, maxHeight, maxPixels;
+};
+
+// Decodes a PNG or JPEG image held in memory, as LoadTextureFile does a file; `what` names
+// it in the log (an address, a path). Truncated, broken or oversized images answer nullptr.
+TexturePtr DecodeTexture(const uint8_t* bytes, size_t size, const std::string& what, ImageLimits limits);
+
 // Writes `width` x `height` RGBA or RGB pixels given bottom row first as an upright PNG.
 bool WritePng(const std::string& path, const uint8_t* bytes, int width, int height, bool rgba,
               int compressionLevel = 1);

@@ -62,6 +62,18 @@ TEST(AssetsTest, StickersStandOnTransparencyAndPatternsAreOpaqueRepeatingTiles) 
   }
 }
 
+TEST(AssetsTest, EveryBuiltInPictureLoads) {
+  // Twelve pictures are listed; none added from a file in this process.
+  const auto& pictures = app::MaskImages();
+  EXPECT_EQ(pictures.size(), 12u);
+  for (const TexturePtr& p : pictures) {
+    SCOPED_TRACE(p->name);
+    EXPECT_GE(p->width(), 512);
+    EXPECT_GE(p->height(), 512);
+    EXPECT_EQ(p->GetPixel32(p->width() / 2, 2).a, 0) << "the outside strip is transparent";
+  }
+}
+
 TEST(AssetsTest, SprayIsASpeckledBlobWithClearGaps) {
   const TexturePtr spray = app::SprayImage();
   ASSERT_NE(spray, nullptr);
