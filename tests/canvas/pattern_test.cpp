@@ -120,7 +120,7 @@ TEST_F(PatternTest, OnABlankSheetTheBucketRunsAgainOnItsOwnPattern) {
 TEST_F(PatternTest, WithoutATileThePatternToolPaintsNothing) {
   ColoringBookManager& c = Open();
   c.drawMode = DrawMode::Pattern;
-  c.selectedPattern = 3;  // not in the (empty) list
+  c.selectedPattern = static_cast<int>(c.customPatterns.size()) + 3;  // not in the list
   c.BuildPatternTile();
   Down(100, 100);
   Move(300, 200);
