@@ -20,10 +20,10 @@ screenshot $out/$size-pencil.png
 click Swatch7
 click BrushSize5
 frames 20
-paint down 300 300
-paint move 600 320
+paint down 120 420
+paint move 260 470
 frames 2
-paint up 600 320
+paint up 260 470
 frames 2
 screenshot $out/$size-painted.png
 click BucketButton
@@ -39,9 +39,17 @@ click StickerButton
 frames 20
 screenshot $out/$size-stickers.png
 click Sticker4
+paint down 800 400
+frames 1
+paint up 800 400
 frames 20
 screenshot $out/$size-sticker-chosen.png
 click PatternButton
+click Pattern3
+paint down 150 150
+paint move 400 150
+frames 2
+paint up 400 150
 frames 20
 screenshot $out/$size-patterns.png
 click MagicButton

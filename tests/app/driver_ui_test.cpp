@@ -29,7 +29,8 @@ TEST_F(DriverUiTest, ClicksShowInTheWidgets) {
                     "ui ColorIndicator\n"
                     "click StickerButton\n"
                     "ui ColorIndicator\n"
-                    "get drawMode\n");
+                    "get drawMode\n"
+                    "click PencilButton\nclick PaintingBoard\nget historyCount\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> expected = {
       "BucketButton active=1 interactable=1 tint=128,128,128,255 image=icons/bucket.png",
@@ -43,6 +44,7 @@ TEST_F(DriverUiTest, ClicksShowInTheWidgets) {
       "ColorIndicator active=1 interactable=1 tint=255,0,0,255 image=none",
       "ColorIndicator active=1 interactable=1 tint=255,255,255,255 image=stickers/star.png",
       "drawMode Sticker",
+      "historyCount 2",  // a click on the board is a stroke
   };
   EXPECT_EQ(Lines(r.out), expected) << r.out;
 }
