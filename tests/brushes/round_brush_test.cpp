@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -162,6 +163,30 @@ TEST(DrawLine, PaintsDiscsAtTheStampedPointsOnly) {
   brushes::DrawAdditiveLine(marker.Target(), {0, 10}, {20, 10}, 2, kBlack);
   EXPECT_EQ(marker.At(1, 10).r, 229);  // one stamp covers x = 1's block only once
   EXPECT_EQ(marker.At(2, 10).r, 206);  // x = 2 lies in the blocks of 1 and 3
+}
+
+// Brush sizes come from scripts and settings unchecked: 0 or less paints nothing, and no
+// size or position overflows the disc walk or makes it run past the picture.
+TEST(DrawLine, SizesOfZeroOrLessPaintNothing) {
+  for (int size : {0, -1, -2, -7, std::numeric_limits<int>::min()}) {
+    Picture pic(16, 16);
+    brushes::DrawCircle(pic.Target(), 8, 8, size, kRed);
+    brushes::DrawAdditiveCircle(pic.Target(), 8, 8, size, kBlack);
+    brushes::DrawLine(pic.Target(), {0, 0}, {15, 15}, size, kRed);
+    brushes::DrawAdditiveLine(pic.Target(), {15, 0}, {0, 15}, size, kBlack);
+    EXPECT_EQ(pic.CountEqual(kWhite), 16 * 16) << "size " << size;
+  }
+}
+
+TEST(DrawCircle, HugeSizesAndFarPositionsStayInsideThePicture) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  Picture pic(16, 16);
+  brushes::DrawCircle(pic.Target(), 8, 8, kMax, kRed);
+  EXPECT_EQ(pic.CountEqual(kRed), 16 * 16);
+  Picture far(16, 16);
+  brushes::DrawCircle(far.Target(), kMin, kMax, kMax, kRed);
+  brushes::DrawCircle(far.Target(), kMax, kMin, 40000, kRed);
+  EXPECT_EQ(far.CountEqual(kRed), 0);
 }
 
 }  // namespace
