@@ -204,8 +204,8 @@ TexturePtr LoadTextureFile(const std::string& path, int64_t maxPixels) {
     Log::Error("LoadTextureFile: not a PNG or JPEG file: " + path);
     return nullptr;
   }
-  if (header->width <= 0 || header->height <= 0 || header->width > maxPixels || header->height > maxPixels ||
-      header->width * header->height > maxPixels) {
+  if (header->width <= 0 || header->height <= 0 || header->width > kMaxImageSide ||
+      header->height > kMaxImageSide || header->width * header->height > maxPixels) {
     Log::Error("LoadTextureFile: refused " + path + ", declares " + std::to_string(header->width) + " x " +
                std::to_string(header->height));
     return nullptr;
