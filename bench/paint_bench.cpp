@@ -2,40 +2,19 @@
 // UpdateTexture, as the per-frame step runs them) and one whole-buffer upload.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "app/paint_scene.h"
-#include "app/scenes.h"
+#include "bench/bench_canvas.h"
 #include "canvas/coloring_book_manager.h"
 #include "platform/base64.h"
-#include "platform/engine.h"
 #include "platform/input.h"
-#include "platform/log.h"
 #include "platform/preferences.h"
-#include "platform/scene.h"
 
 using namespace platform;
 
 namespace {
 
-// One painting scene on the headless device for the whole benchmark binary.
-ColoringBookManager& Canvas() {
-  static ColoringBookManager* canvas = [] {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    Log::SetQuiet(true);
-    const auto dir = std::filesystem::temp_directory_path() / ("paint-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    Preferences::Open(dir.string());
-    if (!Engine::Init(true, DeviceConfig{})) std::abort();
-    app::RegisterScenes();
-    SceneManager::Get().LoadScene("PaintScene");
-    SceneManager::Get().ApplyPending();
-    Engine::Step(1.0 / 60);
-    return SceneManager::Get().FindFirst<ColoringBookManager>();
-  }();
-  return *canvas;
-}
+// The blank sheet of the painting scene on the headless device.
+ColoringBookManager& Canvas() { return bench::OpenCanvas(-1); }
 
 void BM_HeldPencilStrokeFrame(benchmark::State& state) {
   ColoringBookManager& c = Canvas();
