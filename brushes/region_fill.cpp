@@ -26,8 +26,8 @@ uint32_t Word(const uint8_t bytes[4]) {
 }
 
 // Writes the same four bytes over pixels x0..x1 of a row. Where wchar_t has four bytes,
-// wmemset does it: the C library's string stores write whole cache lines without reading
-// them first, several times faster than a vector loop over a row that is not in the cache.
+// wmemset does it: on rows that are not in the cache the C library's version measured
+// several times faster here than a vector loop (bench/fill_bench.cpp).
 void FillWords(uint8_t* rowStart, int x0, int x1, uint32_t word) {
   uint8_t* p = rowStart + size_t(x0) * 4;
   const size_t n = size_t(x1 - x0 + 1);

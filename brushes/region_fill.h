@@ -67,7 +67,7 @@ struct FillScratch {
   std::vector<Pending> pending;
   std::vector<int32_t> rowMin, rowMax;  // marked columns of each row; min > max: none
   int32_t yMin = 0, yMax = -1;          // rows with marks
-  std::vector<uint32_t> rowFill;        // the number of the fill that last cleared each row
+  std::vector<uint32_t> rowFill;        // the number of the last fill that took a span in each row
   uint32_t fillNumber = 0;
   const uint8_t* lock = nullptr;  // the buffer the record describes
   size_t lockBytes = 0;

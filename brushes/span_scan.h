@@ -4,7 +4,7 @@
 //
 // Two versions with the same answers: a plain one for any CPU, and one that tests four
 // pixels per SSE2 instruction (every x86-64 CPU has SSE2; phones take the plain path).
-// `Scan` is the one to use; the tests compare the two on generated rows.
+// `Right` and `Left` pick the best one built; the tests compare the two on generated rows.
 #pragma once
 
 #include <bit>
