@@ -1,4 +1,4 @@
-// Region fills: the span fill beside the design's queue fill (tests/brushes) on the same
+// Region fills: the span fill beside the reference queue fill (tests/brushes) on the same
 // pictures, and a frame of the bucket held over a region covering the whole canvas.
 //   Whole/W/H      the mask bucket from the centre of a W x H sheet with no lines
 //   SmallRegion    the mask bucket inside a 1,900-pixel box on a 1024 x 576 sheet, as when

@@ -4,10 +4,10 @@
 // neighbours (never diagonally, never from one row end to the next) whose every channel
 // lies within 128 of the start colour (CompareThreshold) in the reference buffer. The lock
 // variant of the canvas also lets a channel pass against a second colour. The start pixel
-// itself belongs to the region only when at least one of its neighbours does: the design's
+// itself belongs to the region only when at least one of its neighbours does: the reference
 // queue fill leaves the start unmarked and takes it only when a neighbour reaches back.
 //
-// The design grows the region with a first-in-first-out queue of pixels and a freshly
+// The reference fill grows the region with a first-in-first-out queue of pixels and a freshly
 // zeroed lock buffer per call. This version grows it a row span at a time (the seed fill of
 // Heckbert, "A Seed Fill Algorithm", Graphics Gems I, 1990) with the row scans of
 // span_scan.h, and clears only what the previous fill marked. The pixels it takes, the
