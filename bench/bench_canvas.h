@@ -1,6 +1,5 @@
-// One engine on the headless device for the whole benchmark binary, and the painting scene
-// on it with a given picture. Benchmarks ask for the canvas each time instead of keeping a
-// pointer: another benchmark may have opened the scene with another picture in between.
+// The one painting scene on the headless device that the canvas benchmarks of this binary
+// share (a second scene would destroy the first one's canvas under its feet).
 #pragma once
 
 #include <unistd.h>
@@ -16,33 +15,24 @@
 #include "platform/preferences.h"
 #include "platform/scene.h"
 
-namespace bench {
+namespace benchcanvas {
 
-// The canvas of "PaintScene" opened with mask image `maskTexIndex` (-1: a blank sheet),
-// after its first frame; the scene is loaded again only when the picture differs.
-inline ColoringBookManager& OpenCanvas(int maskTexIndex) {
-  static const bool engineReady = [] {
+inline ColoringBookManager& Canvas() {
+  static ColoringBookManager* canvas = [] {
+    using namespace platform;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    platform::Log::SetQuiet(true);
+    Log::SetQuiet(true);
     const auto dir = std::filesystem::temp_directory_path() / ("paint-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    platform::Preferences::Open(dir.string());
-    if (!platform::Engine::Init(true, platform::DeviceConfig{})) std::abort();
+    Preferences::Open(dir.string());
+    if (!Engine::Init(true, DeviceConfig{})) std::abort();
     app::RegisterScenes();
-    return true;
+    SceneManager::Get().LoadScene("PaintScene");
+    SceneManager::Get().ApplyPending();
+    Engine::Step(1.0 / 60);
+    return SceneManager::Get().FindFirst<ColoringBookManager>();
   }();
-  (void)engineReady;
-  auto& scenes = platform::SceneManager::Get();
-  auto* canvas = scenes.FindFirst<ColoringBookManager>();
-  if (!canvas || ColoringBookManager::maskTexIndex != maskTexIndex) {
-    ColoringBookManager::maskTexIndex = maskTexIndex;
-    scenes.LoadScene("PaintScene");
-    scenes.ApplyPending();
-    platform::Engine::Step(1.0 / 60);
-    canvas = scenes.FindFirst<ColoringBookManager>();
-    if (!canvas) std::abort();
-  }
   return *canvas;
 }
 
-}  // namespace bench
+}  // namespace benchcanvas

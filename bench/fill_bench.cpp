@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/assets.h"
 #include "app/paint_scene.h"
 #include "bench/bench_canvas.h"
 #include "brushes/region_fill.h"
@@ -73,18 +72,15 @@ void BM_QueueFillSmallRegion(benchmark::State& state) { QueueFill(state, SmallRe
 BENCHMARK(BM_SpanFillSmallRegion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QueueFillSmallRegion)->Unit(benchmark::kMicrosecond);
 
-// A 1024 x 576 mask with no lines: one region, the whole canvas.
-int BlankMaskIndex() {
-  static const int index = [] {
-    auto mask = std::make_shared<platform::Texture>(1024, 576);
-    mask->Apply();
-    return app::AddMaskImage(mask);
-  }();
-  return index;
-}
-
+// The bucket held still over one region covering the whole canvas. The benchmarks of this
+// binary share one painting scene (bench_canvas.h), a blank sheet; for the time of this one
+// it gets line art with no lines (a transparent mask), so that MousePaint takes the mask
+// bucket, whose start colour never equals the paint colour: every frame refills the region
+// and uploads the picture, as on a picture with line art.
 void BM_HeldBucketFrame(benchmark::State& state) {
-  ColoringBookManager& c = bench::OpenCanvas(BlankMaskIndex());
+  ColoringBookManager& c = benchcanvas::Canvas();
+  c.maskTex = std::make_shared<platform::Texture>(c.texWidth, c.texHeight);
+  c.maskPixels = platform::PageBuffer(c.PictureBytes());
   c.drawMode = DrawMode::Pencil;
   c.paintBucketMode = true;
   c.paintColor = kBlue;
@@ -103,6 +99,9 @@ void BM_HeldBucketFrame(benchmark::State& state) {
   platform::Input::FeedButton(false, at);
   frame();
   c.paintBucketMode = false;
+  c.maskTex = nullptr;
+  c.maskPixels = platform::PageBuffer();
+  c.OnClearButtonClicked();
 }
 BENCHMARK(BM_HeldBucketFrame)->Unit(benchmark::kMicrosecond);
 

@@ -2,19 +2,25 @@
 // UpdateTexture, as the per-frame step runs them) and one whole-buffer upload.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/paint_scene.h"
+#include "app/scenes.h"
 #include "bench/bench_canvas.h"
 #include "canvas/coloring_book_manager.h"
 #include "platform/base64.h"
+#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/preferences.h"
+#include "platform/scene.h"
 
 using namespace platform;
 
 namespace {
 
-// The blank sheet of the painting scene on the headless device.
-ColoringBookManager& Canvas() { return bench::OpenCanvas(-1); }
+using benchcanvas::Canvas;
 
 void BM_HeldPencilStrokeFrame(benchmark::State& state) {
   ColoringBookManager& c = Canvas();
