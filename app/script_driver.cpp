@@ -105,6 +105,22 @@ void SaveCanvas(const std::string& file) {
   }
 }
 
+// The canvas buffers `save-buffer` writes, by field name.
+const PageBuffer& CanvasBuffer(const ColoringBookManager& c, const std::string& field) {
+  static constexpr std::pair<const char*, PageBuffer ColoringBookManager::*> kBuffers[] = {
+      {"lockMaskPixels", &ColoringBookManager::lockMaskPixels},
+  };
+  for (const auto& [name, buffer] : kBuffers)
+    if (field == name) return c.*buffer;
+  throw ScriptError{"save-buffer knows no buffer '" + field + "'"};
+}
+
+// The bytes exactly as stored; an empty file for a buffer not created yet.
+void SaveBuffer(const std::string& field, const std::string& file) {
+  const PageBuffer& buffer = CanvasBuffer(Canvas(), field);
+  if (!Files::WriteBytes(file, buffer.data(), buffer.size())) throw ScriptError{"cannot write " + file};
+}
+
 void Screenshot(const std::string& file) {
   if (!file.ends_with(".png")) throw ScriptError{"screenshot writes .png files"};
   Device* device = Engine::device();
@@ -177,9 +193,10 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
     if (auto index = ParseInt(w[2])) {
       ColoringBookManager::maskTexIndex = *index;
     } else {
+      // A file that is not an image, cannot be read or is larger than 4096 x 4096 opens a
+      // blank sheet, as a broken picture would for a player; LoadTextureFile logged why.
       TexturePtr mask = LoadTextureFile(w[2]);
-      if (!mask) throw ScriptError{"cannot read the mask image '" + w[2] + "'"};
-      ColoringBookManager::maskTexIndex = AddMaskImage(mask);
+      ColoringBookManager::maskTexIndex = mask ? AddMaskImage(mask) : -1;
     }
   } else if (cmd == "scene") {
     Expect(w, 2, "scene NAME");
@@ -231,6 +248,9 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
   } else if (cmd == "save-canvas") {
     Expect(w, 2, "save-canvas FILE");
     SaveCanvas(w[1]);
+  } else if (cmd == "save-buffer") {
+    Expect(w, 3, "save-buffer FIELD FILE");
+    SaveBuffer(w[1], w[2]);
   } else if (cmd == "screenshot") {
     Expect(w, 2, "screenshot FILE.png");
     Screenshot(w[1]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <cwchar>
 
 #include "brushes/span_scan.h"
 
@@ -24,37 +25,65 @@ uint32_t Word(const uint8_t bytes[4]) {
   return w;
 }
 
-// Writes the same four bytes over pixels x0..x1 of a row; a loop the compiler vectorises.
+// Writes the same four bytes over pixels x0..x1 of a row. Where wchar_t has four bytes,
+// wmemset does it: on rows that are not in the cache the C library's version measured
+// several times faster here than a vector loop (bench/fill_bench.cpp).
 void FillWords(uint8_t* rowStart, int x0, int x1, uint32_t word) {
   uint8_t* p = rowStart + size_t(x0) * 4;
-  for (int i = 0, n = x1 - x0 + 1; i < n; ++i) std::memcpy(p + size_t(i) * 4, &word, 4);
+  const size_t n = size_t(x1 - x0 + 1);
+  if constexpr (sizeof(wchar_t) == 4) {
+    wchar_t w;
+    std::memcpy(&w, &word, 4);
+    if (n >= 16 && reinterpret_cast<uintptr_t>(p) % alignof(wchar_t) == 0) {
+      std::wmemset(reinterpret_cast<wchar_t*>(p), w, n);
+      return;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) std::memcpy(p + i * 4, &word, 4);
 }
 
 size_t RowOffset(const FillView& v, int y) { return size_t(y) * size_t(v.width) * 4; }
 
-// Zeroes what the last fill on this buffer marked, or the whole buffer when the record is
-// about another buffer.
-void ClearLock(const FillView& v, FillScratch& s) {
+// The lock is cleared row by row as the fill takes its first span in each row (Grower::Reach),
+// while that row is in the cache anyway and only where the span does not overwrite it,
+// instead of in a pass of its own; rows of the last region that the new one does not reach
+// are cleared at the end (EndFill).
+void ClearRow(const FillView& v, FillScratch& s, int y) {
+  if (s.rowMin[y] > s.rowMax[y]) return;
+  std::memset(v.lock + RowOffset(v, y) + size_t(s.rowMin[y]) * 4, 0,
+              size_t(s.rowMax[y] - s.rowMin[y] + 1) * 4);
+  s.rowMin[y] = INT32_MAX;
+  s.rowMax[y] = -1;
+}
+
+// Starts a fill: the rows the last one marked are remembered, the new record is empty. When
+// the record is about another buffer, this one is zeroed whole first.
+void BeginFill(const FillView& v, FillScratch& s, int32_t& lastYMin, int32_t& lastYMax) {
   const size_t bytes = size_t(v.width) * size_t(v.height) * 4;
   if (s.lock != v.lock || s.lockBytes != bytes || s.rowMin.size() != size_t(v.height)) {
     std::memset(v.lock, 0, bytes);
     s.rowMin.assign(size_t(v.height), INT32_MAX);
     s.rowMax.assign(size_t(v.height), -1);
+    s.rowFill.assign(size_t(v.height), 0);
+    s.fillNumber = 0;
     s.yMin = v.height;
     s.yMax = -1;
     s.lock = v.lock;
     s.lockBytes = bytes;
-    return;
   }
-  for (int y = s.yMin; y <= s.yMax; ++y) {
-    if (s.rowMin[y] > s.rowMax[y]) continue;
-    std::memset(v.lock + RowOffset(v, y) + size_t(s.rowMin[y]) * 4, 0,
-                size_t(s.rowMax[y] - s.rowMin[y] + 1) * 4);
-    s.rowMin[y] = INT32_MAX;
-    s.rowMax[y] = -1;
+  if (++s.fillNumber == 0) {  // wrapped: no row may look cleared by this fill
+    std::fill(s.rowFill.begin(), s.rowFill.end(), 0u);
+    s.fillNumber = 1;
   }
+  lastYMin = s.yMin;
+  lastYMax = s.yMax;
   s.yMin = v.height;
   s.yMax = -1;
+}
+
+void EndFill(const FillView& v, FillScratch& s, int32_t lastYMin, int32_t lastYMax) {
+  for (int y = lastYMin; y <= lastYMax; ++y)
+    if (s.rowFill[y] != s.fillNumber) ClearRow(v, s, y);
 }
 
 template <bool kTwo>
@@ -85,7 +114,23 @@ class Grower {
 
  private:
   const uint8_t* Row(int y) const { return v_.reference + RowOffset(v_, y); }
-  bool Taken(int x, int y) const { return v_.lock[RowOffset(v_, y) + size_t(x) * 4] != 0; }
+  // A row still holds the last fill's marks until this fill takes its first span there;
+  // until then nothing in it counts as taken.
+  bool Reached(int y) const { return s_.rowFill[y] == s_.fillNumber; }
+  bool Taken(int x, int y) const { return Reached(y) && v_.lock[RowOffset(v_, y) + size_t(x) * 4] != 0; }
+  // The first span of a row: the last fill's marks go, except where the span writes anyway.
+  void Reach(int y, int x0, int x1) {
+    s_.rowFill[y] = s_.fillNumber;
+    int32_t& lo = s_.rowMin[y];
+    int32_t& hi = s_.rowMax[y];
+    if (lo > hi) return;
+    uint8_t* row = v_.lock + RowOffset(v_, y);
+    if (lo < x0) std::memset(row + size_t(lo) * 4, 0, size_t(std::min(hi, x0 - 1) - lo + 1) * 4);
+    if (hi > x1)
+      std::memset(row + size_t(std::max(lo, x1 + 1)) * 4, 0, size_t(hi - std::max(lo, x1 + 1) + 1) * 4);
+    lo = INT32_MAX;
+    hi = -1;
+  }
   bool MatchesAt(int x, int y) const { return scan::Matches<kTwo>(Row(y) + size_t(x) * 4, refs_); }
 
   bool AnyNeighbourMatches(int x, int y) const {
@@ -94,6 +139,7 @@ class Grower {
   }
 
   void Take(int y, int x0, int x1) {
+    if (!Reached(y)) Reach(y, x0, x1);
     FillWords(v_.lock + RowOffset(v_, y), x0, x1, markWord_);
     s_.rowMin[y] = std::min(s_.rowMin[y], x0);
     s_.rowMax[y] = std::max(s_.rowMax[y], x1);
@@ -150,9 +196,12 @@ int64_t FillRegion(const FillView& view, int x, int y, const Rgba* alsoNear, Fil
   x = std::clamp(x, 0, view.width - 1);
   y = std::clamp(y, 0, view.height - 1);
   const Rgba start = ColourAt(view, x, y);
-  ClearLock(view, scratch);
-  if (alsoNear) return Grower<true>(view, {start, *alsoNear}, scratch, onSpan).Run(x, y);
-  return Grower<false>(view, {start, start}, scratch, onSpan).Run(x, y);
+  int32_t lastYMin, lastYMax;
+  BeginFill(view, scratch, lastYMin, lastYMax);
+  const int64_t count = alsoNear ? Grower<true>(view, {start, *alsoNear}, scratch, onSpan).Run(x, y)
+                                 : Grower<false>(view, {start, start}, scratch, onSpan).Run(x, y);
+  EndFill(view, scratch, lastYMin, lastYMax);
+  return count;
 }
 
 int64_t BucketFill(const FillView& view, uint8_t* paint, int x, int y, Rgba color, FillScratch& scratch) {

@@ -4,10 +4,10 @@
 // neighbours (never diagonally, never from one row end to the next) whose every channel
 // lies within 128 of the start colour (CompareThreshold) in the reference buffer. The lock
 // variant of the canvas also lets a channel pass against a second colour. The start pixel
-// itself belongs to the region only when at least one of its neighbours does: the design's
+// itself belongs to the region only when at least one of its neighbours does: the reference
 // queue fill leaves the start unmarked and takes it only when a neighbour reaches back.
 //
-// The design grows the region with a first-in-first-out queue of pixels and a freshly
+// The reference fill grows the region with a first-in-first-out queue of pixels and a freshly
 // zeroed lock buffer per call. This version grows it a row span at a time (the seed fill of
 // Heckbert, "A Seed Fill Algorithm", Graphics Gems I, 1990) with the row scans of
 // span_scan.h, and clears only what the previous fill marked. The pixels it takes, the
@@ -67,7 +67,9 @@ struct FillScratch {
   std::vector<Pending> pending;
   std::vector<int32_t> rowMin, rowMax;  // marked columns of each row; min > max: none
   int32_t yMin = 0, yMax = -1;          // rows with marks
-  const uint8_t* lock = nullptr;        // the buffer the record describes
+  std::vector<uint32_t> rowFill;        // the number of the last fill that took a span in each row
+  uint32_t fillNumber = 0;
+  const uint8_t* lock = nullptr;  // the buffer the record describes
   size_t lockBytes = 0;
 
   // Whoever writes the lock buffer by other means calls this: the next fill then zeroes the

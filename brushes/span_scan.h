@@ -4,7 +4,7 @@
 //
 // Two versions with the same answers: a plain one for any CPU, and one that tests four
 // pixels per SSE2 instruction (every x86-64 CPU has SSE2; phones take the plain path).
-// `Scan` is the one to use; the tests compare the two on generated rows.
+// `Right` and `Left` pick the best one built; the tests compare the two on generated rows.
 #pragma once
 
 #include <bit>
@@ -65,19 +65,35 @@ struct Wide {
   explicit Wide(const Refs& r) : s(Splat(r.s)), p(Splat(r.p)), limit(_mm_set1_epi8(char(128))) {}
 };
 
-// Bit i set when pixel i of the four at `px` matches.
+// Per byte of the four pixels at `px`: zero exactly where the channel is near (to s, or
+// for the two-colour test to s or p).
 template <bool kTwo>
-inline int Mask4(const uint8_t* px, const Wide& w) {
+inline __m128i Far4(const uint8_t* px, const Wide& w) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
-  // |v - s| per byte, then the part above 128: zero exactly where the channel is near.
+  // |v - s| per byte, then the part above 128.
   const __m128i ds = _mm_or_si128(_mm_subs_epu8(v, w.s), _mm_subs_epu8(w.s, v));
   __m128i far = _mm_subs_epu8(ds, w.limit);
   if constexpr (kTwo) {
     const __m128i dp = _mm_or_si128(_mm_subs_epu8(v, w.p), _mm_subs_epu8(w.p, v));
     far = _mm_min_epu8(far, _mm_subs_epu8(dp, w.limit));  // far from both
   }
-  const __m128i near = _mm_cmpeq_epi32(far, _mm_setzero_si128());
+  return far;
+}
+
+// Bit i set when pixel i of the four at `px` matches.
+template <bool kTwo>
+inline int Mask4(const uint8_t* px, const Wide& w) {
+  const __m128i near = _mm_cmpeq_epi32(Far4<kTwo>(px, w), _mm_setzero_si128());
   return _mm_movemask_ps(_mm_castsi128_ps(near));
+}
+
+// Whether all sixteen pixels at `px` match: one test per sixteen pixels along the long
+// runs of a region, the exact place of a miss is left to Mask4.
+template <bool kTwo>
+inline bool AllMatch16(const uint8_t* px, const Wide& w) {
+  const __m128i far = _mm_or_si128(_mm_or_si128(Far4<kTwo>(px, w), Far4<kTwo>(px + 16, w)),
+                                   _mm_or_si128(Far4<kTwo>(px + 32, w), Far4<kTwo>(px + 48, w)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(far, _mm_setzero_si128())) == 0xFFFF;
 }
 
 }  // namespace detail
@@ -86,6 +102,8 @@ template <bool kTwo, bool kWant>
 inline int RightSse2(const uint8_t* row, int from, int to, const Refs& r) {
   const detail::Wide w(r);
   int i = from;
+  if constexpr (!kWant)
+    while (i + 16 <= to && detail::AllMatch16<kTwo>(row + 4 * i, w)) i += 16;
   for (; i + 8 <= to; i += 8) {
     int m = detail::Mask4<kTwo>(row + 4 * i, w) | detail::Mask4<kTwo>(row + 4 * i + 16, w) << 4;
     if (!kWant) m ^= 0xFF;
@@ -102,7 +120,9 @@ inline int RightSse2(const uint8_t* row, int from, int to, const Refs& r) {
 template <bool kTwo, bool kWant>
 inline int LeftSse2(const uint8_t* row, int from, int downTo, const Refs& r) {
   const detail::Wide w(r);
-  int i = from;  // the block tested is i - 7 .. i (or i - 3 .. i)
+  int i = from;  // the block tested is i - 7 .. i (or i - 15 .. i, i - 3 .. i)
+  if constexpr (!kWant)
+    while (i - 15 >= downTo && detail::AllMatch16<kTwo>(row + 4 * (i - 15), w)) i -= 16;
   for (; i - 7 >= downTo; i -= 8) {
     int m = detail::Mask4<kTwo>(row + 4 * (i - 7), w) | detail::Mask4<kTwo>(row + 4 * (i - 3), w) << 4;
     if (!kWant) m ^= 0xFF;

@@ -246,7 +246,7 @@ TexturePtr LoadTextureFile(const std::string& path, int64_t maxPixels) {
     Log::Error("LoadTextureFile: cannot read " + path);
     return nullptr;
   }
-  return DecodeImage(bytes->data(), bytes->size(), path, {maxPixels, maxPixels, maxPixels},
+  return DecodeImage(bytes->data(), bytes->size(), path, {kMaxImageSide, kMaxImageSide, maxPixels},
                      "LoadTextureFile");
 }
 

@@ -65,9 +65,12 @@ class Texture {
 
 using TexturePtr = std::shared_ptr<Texture>;
 
+// The longest side of an image file the game loads: the common texture limit of phone GPUs.
+inline constexpr int kMaxImageSide = 4096;
+
 // Loads a PNG or JPEG file into an RGBA8 texture (flipped to bottom row first). Files
-// declaring more than `maxPixels` pixels are refused before decoding. Logs and answers
-// nullptr on failure.
+// declaring a side longer than kMaxImageSide or more than `maxPixels` pixels are refused
+// before decoding. Logs one line and answers nullptr on failure.
 TexturePtr LoadTextureFile(const std::string& path, int64_t maxPixels = 4096 * 4096);
 
 // The largest image a decode accepts, checked against the sizes the PNG or JPEG header

@@ -1,4 +1,4 @@
-// The region fill exactly as the design writes it: a first-in-first-out queue of pixel
+// The region fill in its reference form: a first-in-first-out queue of pixel
 // positions, a freshly zeroed lock buffer per call, the four neighbours in a fixed order,
 // the start pixel left unmarked. Slow and plain on purpose: the tests hold the span fill to
 // it byte for byte, and the benchmarks measure against it.
@@ -25,7 +25,7 @@ inline bool Near(uint8_t a, uint8_t b) {
   return larger - smaller < 129;
 }
 
-// `lock` is replaced, as the design replaces lockMaskPixels (except on the bucket's early
+// `lock` is replaced, as the canvas's fills replace lockMaskPixels (except on the bucket's early
 // return). (x, y) must lie inside the picture.
 inline void QueueFill(Fill fill, std::vector<uint8_t>& pixels, const std::vector<uint8_t>& mask,
                       std::vector<uint8_t>& lock, int width, int height, int x, int y, Rgba paint) {

@@ -46,7 +46,7 @@ int64_t Fast(Board& b, brushes::FillScratch& s, Fill fill, int x, int y, Rgba pa
   return -1;
 }
 
-// The queue fill of the design, with a start outside the picture moved inside as the canvas
+// The reference queue fill, with a start outside the picture moved inside as the canvas
 // does it.
 void Slow(Board& b, Fill fill, int x, int y, Rgba paint) {
   oracle::QueueFill(fill, b.pixels, b.mask, b.lock, b.w, b.h, std::clamp(x, 0, b.w - 1),
