@@ -105,20 +105,22 @@ void SaveCanvas(const std::string& file) {
   }
 }
 
-// The canvas buffers `save-buffer` writes, by field name.
-const PageBuffer& CanvasBuffer(const ColoringBookManager& c, const std::string& field) {
-  static constexpr std::pair<const char*, PageBuffer ColoringBookManager::*> kBuffers[] = {
-      {"lockMaskPixels", &ColoringBookManager::lockMaskPixels},
-  };
-  for (const auto& [name, buffer] : kBuffers)
-    if (field == name) return c.*buffer;
-  throw ScriptError{"save-buffer knows no buffer '" + field + "'"};
+// The canvas buffers `save-buffer` writes, by field name, as their bytes and size.
+std::pair<const uint8_t*, size_t> CanvasBuffer(const ColoringBookManager& c, const std::string& field) {
+  auto bytes = [](const auto& b) { return std::pair<const uint8_t*, size_t>{b.data(), b.size()}; };
+  if (field == "lockMaskPixels") return bytes(c.lockMaskPixels);
+  if (field == "maskPixels") return bytes(c.maskPixels);
+  if (field == "stickerBytes") return bytes(c.stickerBytes);
+  if (field == "patternBrushBytes") return bytes(c.patternBrushBytes);
+  if (field == "sprayModeBrushBytes") return bytes(c.sprayModeBrushBytes);
+  throw ScriptError{"save-buffer knows no buffer '" + field +
+                    "' (lockMaskPixels, maskPixels, stickerBytes, patternBrushBytes, sprayModeBrushBytes)"};
 }
 
 // The bytes exactly as stored; an empty file for a buffer not created yet.
 void SaveBuffer(const std::string& field, const std::string& file) {
-  const PageBuffer& buffer = CanvasBuffer(Canvas(), field);
-  if (!Files::WriteBytes(file, buffer.data(), buffer.size())) throw ScriptError{"cannot write " + file};
+  const auto [data, size] = CanvasBuffer(Canvas(), field);
+  if (!Files::WriteBytes(file, data, size)) throw ScriptError{"cannot write " + file};
 }
 
 void Screenshot(const std::string& file) {

@@ -3,11 +3,9 @@
 #include <cmath>
 #include <ostream>
 
-#include "canvas/coloring_book_manager.h"
 #include "platform/args.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
-#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -113,29 +111,6 @@ std::pair<Key, KeyMods> ParseChord(const std::string& chord) {
   throw ArgError{"unknown key '" + rest + "' (a letter, [, ] or escape)"};
 }
 
-void SaveBuffer(const std::string& field, const std::string& file) {
-  auto* c = SceneManager::Get().FindFirst<ColoringBookManager>();
-  if (!c) throw ArgError{"no canvas in the active scene (load \"PaintScene\" first)"};
-  const uint8_t* data = nullptr;
-  size_t size = 0;
-  if (field == "lockMaskPixels") {
-    data = c->lockMaskPixels.data(), size = c->lockMaskPixels.size();
-  } else if (field == "maskPixels") {
-    data = c->maskPixels.data(), size = c->maskPixels.size();
-  } else if (field == "stickerBytes") {
-    data = c->stickerBytes.data(), size = c->stickerBytes.size();
-  } else if (field == "patternBrushBytes") {
-    data = c->patternBrushBytes.data(), size = c->patternBrushBytes.size();
-  } else if (field == "sprayModeBrushBytes") {
-    data = c->sprayModeBrushBytes.data(), size = c->sprayModeBrushBytes.size();
-  } else {
-    throw ArgError{"no buffer '" + field +
-                   "' (lockMaskPixels, maskPixels, stickerBytes, patternBrushBytes, sprayModeBrushBytes)"};
-  }
-  static const uint8_t kNothing = 0;  // an absent buffer is written as an empty file
-  if (!Files::WriteBytes(file, size ? data : &kNothing, size)) throw ArgError{"cannot write " + file};
-}
-
 }  // namespace
 
 std::optional<bool> ExecuteUiCommand(const std::vector<std::string>& w, std::ostream& out) {
@@ -154,11 +129,6 @@ std::optional<bool> ExecuteUiCommand(const std::vector<std::string>& w, std::ost
     const auto [key, mods] = ParseChord(w[1]);
     Input::FeedKey(key, mods);
     return Engine::Step(kFrame);
-  }
-  if (cmd == "save-buffer") {
-    Usage(w, 3, "save-buffer FIELD FILE");
-    SaveBuffer(w[1], w[2]);
-    return true;
   }
   return std::nullopt;
 }

@@ -2,7 +2,6 @@
 //   click NAME              press and release the pointer on a widget (or world object)
 //   ui NAME                 print a widget's state
 //   key CHORD               press a key, e.g. ctrl+z, ctrl+shift+z, ], escape
-//   save-buffer FIELD FILE  write one of the canvas's byte buffers as stored
 #pragma once
 
 #include <iosfwd>

@@ -116,7 +116,7 @@ TEST_F(DriverUiTest, MistakesStopTheScript) {
       {"ui Nothing\n", "no object named 'Nothing'"},
       {"key ctrl+alt+q\n", "unknown modifier 'alt'"},
       {"key f1\n", "unknown key 'f1'"},
-      {"save-buffer pixels x.bin\n", "no buffer 'pixels'"},
+      {"save-buffer pixels x.bin\n", "knows no buffer 'pixels'"},
       {"call OnStickerButtonClicked 99\n", "index 99 is outside stickers"},
       {"call OnStickerButtonClicked 1 2\n", "expected 1 arguments, got 2"},
       {"call OnChangeColorButtonClicked -1\n", "index -1 is outside paintColors"},
