@@ -100,6 +100,20 @@ TEST_F(PaintToolsScreenTest, PanelItemsChooseAndEveryPressClicks) {
   EXPECT_EQ(std::count(played.begin(), played.end(), "click"), 8) << "one click per press";
 }
 
+TEST_F(PaintToolsScreenTest, TheEraserInBucketModeFillsWithWhite) {
+  ColoringBookManager& c = Open();
+  Tap("Swatch3");
+  Tap("BucketButton");
+  Down(500, 300);
+  Up(500, 300);
+  EXPECT_EQ(Pixel(10, 10), c.paintColors[3]) << "the blank sheet is one region";
+  Tap("EraserButton");
+  ASSERT_TRUE(c.paintBucketMode);
+  Down(500, 300);
+  Up(500, 300);
+  EXPECT_TRUE(AllWhite());
+}
+
 TEST_F(PaintToolsScreenTest, TheThemeButtonChangesTheBackground) {
   ColoringBookManager& c = Open();
   Camera* camera = Camera::main();
