@@ -1,6 +1,7 @@
 // The painting screen's tool controls, built in code and bound to the canvas.
 #include "app/paint_tools_ui.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/assets.h"
