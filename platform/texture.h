@@ -107,7 +107,8 @@ class Graphics {
   static RenderTexture* active();
   static void SetActive(RenderTexture* rt);
   // Copies the active render target's rectangle (bottom-left origin) into `dst` at (0, 0).
-  static void ReadPixels(Texture& dst, int x, int y, int w, int h);
+  // False (logged) when there is no screen to read.
+  static bool ReadPixels(Texture& dst, int x, int y, int w, int h);
   // Bilinear scaled copy into a new RGBA8 texture.
   static TexturePtr ScaledCopy(const Texture& src, int width, int height);
 };
