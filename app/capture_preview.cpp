@@ -24,8 +24,8 @@ void BuildCapturePreview(GameObject& ui, Button& screenshotButton, MainManager& 
 
   // The backdrop is a raycast target without a button: it blocks what lies under it.
   Image& backdrop = Panel(ui, "PreviewPanel", kBackdrop, 0, 0, 0, 0, 0);
-  Image& card = Panel(backdrop.gameObject(), "PreviewCard", colors::kWhite, 24, kCardSide, kCardTop,
-                      kCardSide, kCardTop);
+  Image& card = Panel(backdrop.gameObject(), "PreviewCard", colors::kWhite, 0, kCardSide, kCardTop, kCardSide,
+                      kCardTop);
   GameObject& pictureObj = card.gameObject().AddChild("PreviewPicture");
   pictureObj.AddComponent<UiRect>().Stretch(kPictureInset, kPictureInset, kPictureInset, kNoteStrip);
   auto& picture = pictureObj.AddComponent<Image>();

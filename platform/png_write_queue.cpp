@@ -9,12 +9,12 @@
 
 namespace platform {
 
-PngWriteJob::PngWriteJob(std::string path, PageBuffer pixels, int width, int height, bool rgba, int level)
+PngWriteJob::PngWriteJob(std::string path, PngPixels pixels, int level)
     : path_(std::move(path)),
       pixels_(std::move(pixels)),
-      width_(width),
-      height_(height),
-      rgba_(rgba),
+      width_(pixels_.width),
+      height_(pixels_.height),
+      byteSize_(pixels_.bytes.size()),
       level_(level) {}
 
 bool PngWriteJob::IsDone() const {
@@ -45,12 +45,12 @@ PngWriteQueue& PngWriteQueue::Shared() {
 
 PngWriteQueue::~PngWriteQueue() { Shutdown(); }
 
-std::shared_ptr<const PngWriteJob> PngWriteQueue::Submit(std::string path, PageBuffer pixels, int width,
-                                                         int height, bool rgba, int compressionLevel) {
-  auto job = std::make_shared<PngWriteJob>(std::move(path), std::move(pixels), width, height, rgba,
-                                           compressionLevel);
-  const size_t needed = static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * (rgba ? 4 : 3);
-  if (width <= 0 || height <= 0 || job->pixels_.size() != needed) {
+std::shared_ptr<const PngWriteJob> PngWriteQueue::Submit(std::string path, PngPixels pixels,
+                                                         int compressionLevel) {
+  const size_t needed =
+      static_cast<size_t>(std::max(pixels.width, 0)) * std::max(pixels.height, 0) * (pixels.rgba ? 4 : 3);
+  auto job = std::make_shared<PngWriteJob>(std::move(path), std::move(pixels), compressionLevel);
+  if (needed == 0 || job->byteSize_ != needed) {
     Log::Error("PngWriteQueue: no picture for " + job->path_);
     job->state_.store(PngWriteJob::State::Failed, std::memory_order_release);
     return job;
@@ -59,7 +59,7 @@ std::shared_ptr<const PngWriteJob> PngWriteQueue::Submit(std::string path, PageB
     std::lock_guard lock(mutex_);
     for (auto it = waiting_.begin(); it != waiting_.end();) {
       if ((*it)->path_ == job->path_) {
-        (*it)->pixels_ = PageBuffer();
+        (*it)->pixels_.bytes = {};
         (*it)->state_.store(PngWriteJob::State::Replaced, std::memory_order_release);
         it = waiting_.erase(it);
       } else {
@@ -89,10 +89,10 @@ void PngWriteQueue::Work() {
 
     const auto start = std::chrono::steady_clock::now();
     const std::string folder = std::filesystem::path(job->path_).parent_path().string();
-    const bool ok =
-        (folder.empty() || Files::MakeDirs(folder)) &&
-        WritePng(job->path_, job->pixels_.data(), job->width_, job->height_, job->rgba_, job->level_);
-    job->pixels_ = PageBuffer();
+    const bool ok = (folder.empty() || Files::MakeDirs(folder)) &&
+                    WritePng(job->path_, job->pixels_.bytes.data(), job->width_, job->height_,
+                             job->pixels_.rgba, job->level_, job->pixels_.topRowFirst);
+    job->pixels_.bytes = {};
     job->seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     job->state_.store(ok ? PngWriteJob::State::Written : PngWriteJob::State::Failed,
                       std::memory_order_release);

@@ -2,7 +2,7 @@
 // 1920 x 1080 screen takes about 100 ms to encode even at compression level 1.
 //
 //   // main thread, with pixels it no longer needs:
-//   auto job = PngWriteQueue::Shared().Submit(path, std::move(rgb), w, h, false);
+//   auto job = PngWriteQueue::Shared().Submit(path, PngPixels{std::move(rgb), w, h, false, true});
 //   co_await WaitForRequest{job};   // resumes on the main thread once the file is done
 //   if (job->state() == PngWriteJob::State::Written) ...
 //
@@ -24,31 +24,39 @@
 #include <thread>
 #include <vector>
 
-#include "platform/bytes.h"
 #include "platform/task.h"
 
 namespace platform {
+
+// The pixels of one file, owned by the job once submitted.
+struct PngPixels {
+  std::vector<uint8_t> bytes;  // RGB or RGBA, rows without gaps
+  int width = 0, height = 0;
+  bool rgba = false;
+  bool topRowFirst = false;  // as a screen hands them back; otherwise bottom row first
+};
 
 class PngWriteJob : public Pending {
  public:
   enum class State { Waiting, Encoding, Written, Failed, Replaced };
 
-  PngWriteJob(std::string path, PageBuffer pixels, int width, int height, bool rgba, int level);
+  PngWriteJob(std::string path, PngPixels pixels, int level);
 
   State state() const { return state_.load(std::memory_order_acquire); }
   bool IsDone() const override;  // Written, Failed or Replaced
   const std::string& path() const { return path_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  size_t byteSize() const { return byteSize_; }
   // Seconds the worker spent encoding and writing; read it once IsDone().
   double seconds() const { return seconds_; }
 
  private:
   friend class PngWriteQueue;
   const std::string path_;
-  PageBuffer pixels_;  // after Submit only the worker touches it; freed once written
+  PngPixels pixels_;  // after Submit only the worker touches it; freed once written
   const int width_, height_;
-  const bool rgba_;
+  const size_t byteSize_;
   const int level_;
   double seconds_ = 0;  // written by the worker before the state that publishes it
   std::atomic<State> state_{State::Waiting};
@@ -66,10 +74,9 @@ class PngWriteQueue {
   PngWriteQueue(const PngWriteQueue&) = delete;
   PngWriteQueue& operator=(const PngWriteQueue&) = delete;
 
-  // `pixels` as WritePng takes them: RGB or RGBA, bottom row first. Starts the worker on
-  // first use. An empty picture answers a job that already Failed (logged).
-  std::shared_ptr<const PngWriteJob> Submit(std::string path, PageBuffer pixels, int width, int height,
-                                            bool rgba, int compressionLevel = 1);
+  // Starts the worker on first use. Pixels that do not fill width x height answer a job
+  // that already Failed (logged).
+  std::shared_ptr<const PngWriteJob> Submit(std::string path, PngPixels pixels, int compressionLevel = 1);
   // Blocks until no job waits or encodes.
   void WaitIdle();
   bool idle();

@@ -43,17 +43,17 @@ bool EncodeRows(FILE* file, const std::vector<png_bytep>& rows, int width, int h
 }  // namespace
 
 bool WritePng(const std::string& path, const uint8_t* bytes, int width, int height, bool rgba,
-              int compressionLevel) {
+              int compressionLevel, bool topRowFirst) {
   if (!bytes || width <= 0 || height <= 0) {
     Log::Error("WritePng: no picture for " + path);
     return false;
   }
   const size_t rowBytes = static_cast<size_t>(width) * (rgba ? 4 : 3);
-  // The picture comes bottom row first; PNG rows run from the top.
+  // PNG rows run from the top; pictures come bottom row first, screens top row first.
   std::vector<png_bytep> rows(static_cast<size_t>(height));
   for (int y = 0; y < height; ++y)
     rows[static_cast<size_t>(y)] =
-        const_cast<png_bytep>(bytes + static_cast<size_t>(height - 1 - y) * rowBytes);
+        const_cast<png_bytep>(bytes + static_cast<size_t>(topRowFirst ? y : height - 1 - y) * rowBytes);
 
   // Written beside the target and renamed over it, so a reader never sees half a file and
   // a failed write (a full disk) leaves the previous file. The name is unique to this

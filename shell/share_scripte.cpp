@@ -1,9 +1,11 @@
 #include "shell/share_scripte.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/args.h"
 #include "platform/camera.h"
+#include "platform/device.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/texture.h"
@@ -14,28 +16,38 @@ void ShareScripte::ShareFunction() { StartCoroutine(TakeScreenshotAndShare()); }
 
 std::string ShareScripte::CapturePath() { return Files::TemporaryCachePath() + "/" + kFileName; }
 
-TexturePtr ShareScripte::ReadScreen() {
-  const int w = Screen::width(), h = Screen::height();
-  if (w <= 0 || h <= 0) return nullptr;
-  auto shot = std::make_shared<Texture>(w, h, TextureFormat::RGB8);
-  if (!Graphics::ReadPixels(*shot, 0, 0, w, h)) return nullptr;
-  shot->name = kFileName;
-  shot->filterMode = FilterMode::Bilinear;  // a preview shows it scaled down
-  shot->Apply();
+std::optional<ShareScripte::Shot> ShareScripte::ReadScreen() {
+  Device* device = CurrentDevice();
+  Shot shot;
+  shot.rgb.topRowFirst = true;
+  if (!device || !device->ReadScreen(shot.rgb.bytes, shot.rgb.width, shot.rgb.height)) {
+    Log::Error("ShareScripte: no screen to read");
+    return std::nullopt;
+  }
+  // The screen's size is that of the frame read, even if the window changed size since.
+  const int w = shot.rgb.width, h = shot.rgb.height;
+  auto picture = std::make_shared<Texture>(w, h, TextureFormat::RGB8);
+  const size_t row = static_cast<size_t>(w) * 3;
+  for (int y = 0; y < h; ++y)  // textures keep the bottom row first
+    std::memcpy(picture->rawData() + static_cast<size_t>(h - 1 - y) * row,
+                shot.rgb.bytes.data() + static_cast<size_t>(y) * row, row);
+  picture->name = kFileName;
+  picture->filterMode = FilterMode::Bilinear;  // a preview shows it scaled down
+  shot.picture = std::move(picture);
   return shot;
 }
 
 Task ShareScripte::TakeScreenshotAndShare() {
   co_await WaitForEndOfFrame{};
-  TexturePtr shot = ReadScreen();
-  if (!shot) co_return;  // ReadPixels logged why
+  std::optional<Shot> shot = ReadScreen();
+  if (!shot) co_return;
   ++captures_;
-  // The writer gets its own copy: the texture stays with the main thread (a preview draws it).
-  PageBuffer rgb(shot->rawData(), shot->byteSize());  // page aligned: the fast memcpy path
-  auto job =
-      PngWriteQueue::Shared().Submit(CapturePath(), std::move(rgb), shot->width(), shot->height(), false);
+  // The bytes read back go to the writer as they are; the frame pays for one copy, the
+  // texture. Its upload waits for its first draw, the next frame, so that the two costs
+  // fall in different frames.
+  auto job = PngWriteQueue::Shared().Submit(CapturePath(), std::move(shot->rgb));
   last_ = job;
-  if (captured) captured(Sprite::Whole(shot));
+  if (captured) captured(Sprite::Whole(shot->picture));
   shot.reset();  // the capture texture lives on only if someone kept the picture
   co_await WaitForRequest{job};
   if (job->state() == PngWriteJob::State::Replaced) co_return;

@@ -36,9 +36,15 @@ class ShareScripte : public platform::Behaviour {
 
   // The capture file: the temporary cache folder joined with kFileName.
   static std::string CapturePath();
-  // The drawn frame as an RGB texture (bottom row first, applied), or nullptr (logged) when
-  // there is no screen to read. Main thread, between Render and Present.
-  static platform::TexturePtr ReadScreen();
+
+  // One read-back of the drawn frame: the pixels for the file, and the same picture as a
+  // texture for a preview (uploaded when first drawn).
+  struct Shot {
+    platform::PngPixels rgb;  // RGB, top row first, as the screen hands it back
+    platform::TexturePtr picture;
+  };
+  // Main thread, between Render and Present; nullopt (logged) with no screen to read.
+  static std::optional<Shot> ReadScreen();
 
   bool Invoke(std::string_view operation, const platform::Args& args) override;
   std::optional<std::string> GetField(std::string_view field) const override;
