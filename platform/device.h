@@ -36,6 +36,8 @@ class Device {
   virtual bool ReadScreen(std::vector<uint8_t>& rgb, int& width, int& height) = 0;
   virtual void Present() = 0;
   virtual bool headless() const = 0;
+  // For the log: the SDL renderer drawing the window ("opengl", "software"), or "headless".
+  virtual std::string RendererName() const { return headless() ? "headless" : "unknown"; }
 };
 
 // The process's device, or nullptr (pure unit tests run without one).

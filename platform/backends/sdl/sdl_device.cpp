@@ -50,6 +50,10 @@ class SdlDevice : public Device {
     unpresented_ = false;
   }
   bool headless() const override { return false; }
+  std::string RendererName() const override {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "unknown";
+  }
 
  private:
   void UpdateScreenSize() {
