@@ -287,6 +287,12 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::ostream& err) {
+  // Asking for help is never an error, whatever else the line holds.
+  for (const std::string& a : args)
+    if (a == "--help" || a == "--version") {
+      (a == "--help" ? o.help : o.version) = true;
+      return true;
+    }
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](const char* flag) -> const std::string* {
@@ -296,10 +302,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
       }
       return &args[++i];
     };
-    if (a == "--help" || a == "--version") {
-      (a == "--help" ? o.help : o.version) = true;
-      return true;
-    } else if (a == "--headless") {
+    if (a == "--headless") {
       o.headless = true;
     } else if (a == "--script") {
       auto v = value("--script");
