@@ -16,7 +16,7 @@ void ShareScripte::ShareFunction() { StartCoroutine(TakeScreenshotAndShare()); }
 
 std::string ShareScripte::CapturePath() { return Files::TemporaryCachePath() + "/" + kFileName; }
 
-std::optional<ShareScripte::Shot> ShareScripte::ReadScreen() {
+std::optional<ShareScripte::Shot> ShareScripte::ReadScreen(bool withPicture) {
   Device* device = CurrentDevice();
   Shot shot;
   shot.rgb.topRowFirst = true;
@@ -24,6 +24,7 @@ std::optional<ShareScripte::Shot> ShareScripte::ReadScreen() {
     Log::Error("ShareScripte: no screen to read");
     return std::nullopt;
   }
+  if (!withPicture) return shot;
   // The screen's size is that of the frame read, even if the window changed size since.
   const int w = shot.rgb.width, h = shot.rgb.height;
   auto picture = std::make_shared<Texture>(w, h, TextureFormat::RGB8);
@@ -39,7 +40,7 @@ std::optional<ShareScripte::Shot> ShareScripte::ReadScreen() {
 
 Task ShareScripte::TakeScreenshotAndShare() {
   co_await WaitForEndOfFrame{};
-  std::optional<Shot> shot = ReadScreen();
+  std::optional<Shot> shot = ReadScreen(static_cast<bool>(captured));
   if (!shot) co_return;
   ++captures_;
   // The bytes read back go to the writer as they are; the frame pays for one copy, the
@@ -53,7 +54,8 @@ Task ShareScripte::TakeScreenshotAndShare() {
   if (job->state() == PngWriteJob::State::Replaced) co_return;
   const bool ok = job->state() == PngWriteJob::State::Written;
   if (ok) Log::Info("Screen captured to " + job->path());  // a failure was logged by the writer
-  if (written) written(ok);
+  // A newer capture reports for itself: its preview is what shows now.
+  if (written && last_ == job) written(ok);
 }
 
 bool ShareScripte::Invoke(std::string_view operation, const Args& args) {

@@ -27,8 +27,8 @@ class ShareScripte : public platform::Behaviour {
   // Who sees the captured picture: called on the main thread at the end of the capture's
   // frame with the screen as a sprite (before the file is written), e.g. a preview.
   std::function<void(platform::SpritePtr)> captured;
-  // Called on the main thread once the capture's file is written (true) or could not be
-  // (false). Not called for a capture that a later one replaced before it was written.
+  // Called on the main thread once the latest capture's file is written (true) or could not
+  // be (false). Not called for a capture that a later one followed before its file was done.
   std::function<void(bool)> written;
 
   void ShareFunction();  // starts TakeScreenshotAndShare
@@ -37,14 +37,14 @@ class ShareScripte : public platform::Behaviour {
   // The capture file: the temporary cache folder joined with kFileName.
   static std::string CapturePath();
 
-  // One read-back of the drawn frame: the pixels for the file, and the same picture as a
-  // texture for a preview (uploaded when first drawn).
+  // One read-back of the drawn frame: the pixels for the file, and (when asked for) the same
+  // picture as a texture for a preview, uploaded when first drawn.
   struct Shot {
     platform::PngPixels rgb;  // RGB, top row first, as the screen hands it back
     platform::TexturePtr picture;
   };
   // Main thread, between Render and Present; nullopt (logged) with no screen to read.
-  static std::optional<Shot> ReadScreen();
+  static std::optional<Shot> ReadScreen(bool withPicture = true);
 
   bool Invoke(std::string_view operation, const platform::Args& args) override;
   std::optional<std::string> GetField(std::string_view field) const override;
