@@ -11,11 +11,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/board_compose.h"
+#include "platform/bytes.h"
 #include "platform/color.h"
 #include "platform/math.h"
 #include "platform/texture.h"
@@ -25,6 +28,7 @@ namespace platform {
 class GameObject;
 class Graphic;
 class Image;
+class Material;
 class Mesh;
 class Text;
 class Camera;
@@ -38,6 +42,7 @@ class SceneDrawer {
   SceneDrawer(const SceneDrawer&) = delete;
   SceneDrawer& operator=(const SceneDrawer&) = delete;
 
+  // Apply() was called: the GPU copy takes the changed rows when the texture is next drawn.
   void Upload(Texture& tex);
   void Release(Texture& tex);
 
@@ -48,13 +53,23 @@ class SceneDrawer {
   bool CopyFrame(std::vector<uint8_t>& rgb, int& width, int& height) const;
 
   int64_t frame() const { return frame_; }
+  // Board rows composed since the drawer was made (tests and benchmarks).
+  int64_t boardRowsComposed() const;
 
  private:
   // ---- world (sdl_draw.cpp)
+  struct Owned;
   SDL_Texture* Prepared(Texture& tex);
   bool Owns(const Texture& tex) const;
+  void UploadRows(SDL_Texture* t, Owned* owned, const uint8_t* data, int w, int h, int bpp, RowSpan rows);
   void DrawWorld(const Camera& camera);
+  // A Masked material through its composed board; false when the board cannot stand in for
+  // the two layers (the caller draws them).
+  bool DrawBoard(const std::vector<SDL_FPoint>& screen, const Mesh& mesh, const std::shared_ptr<Material>& m);
+  void EvictBoards();
   void DrawTriangles(const std::vector<SDL_FPoint>& screen, const Mesh& mesh, Texture* tex, ColorF tint);
+  void DrawTexturedTriangles(const std::vector<SDL_FPoint>& screen, const Mesh& mesh, SDL_Texture* t,
+                             int texW, int texH, bool opaque, ColorF tint);
 
   // ---- widgets and text (sdl_widgets.cpp)
   void DrawWidgets();
@@ -74,9 +89,23 @@ class SceneDrawer {
   // left on a texture by an earlier device must not be taken for one of ours.
   struct Owned {
     const Texture* texture = nullptr;
-    bool opaque = false;  // every alpha 255 at the last upload (software renderer only)
+    int64_t seen = -1;  // the texture's uploadCount() when its rows were last taken
+    // Software renderer only: rows holding a pixel with alpha under 255, so that an upload of
+    // a few rows keeps the texture's opacity known without scanning all of it.
+    PageBuffer rowTranslucent;
+    int translucentRows = 0;
+    bool opaque() const { return translucentRows == 0; }
   };
   std::unordered_map<SDL_Texture*, Owned> owned_;
+
+  // Composed boards of Masked materials, by material (see board_compose.h).
+  struct Board {
+    std::weak_ptr<const Material> material;  // a new material at a freed one's address is not it
+    BoardComposer composer;
+    SDL_Texture* texture = nullptr;
+    int64_t lastUsed = 0;
+  };
+  std::unordered_map<const Material*, Board> boards_;
 
   std::vector<uint8_t> frameRgb_;
   int frameW_ = 0, frameH_ = 0;
