@@ -92,4 +92,15 @@ void BM_FrameIdleLineArt(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameIdleLineArt)->Unit(benchmark::kMillisecond);
 
+// Nothing moves, in the game's own loop: the frame runs and checks for changes, and draws
+// nothing (the loop then sleeps until an event or a timer).
+void BM_FrameIdleLineArtWhenChanged(benchmark::State& state) {
+  OpenCanvas(kLineArt);
+  Engine::Step(kFrame, Engine::Redraw::WhenChanged);
+  for (auto _ : state) Engine::Step(kFrame, Engine::Redraw::WhenChanged);
+  if (Engine::lastFrame().drew) state.SkipWithError("an unchanged frame was drawn");
+  CloseCanvas();
+}
+BENCHMARK(BM_FrameIdleLineArtWhenChanged)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

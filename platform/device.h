@@ -36,6 +36,13 @@ class Device {
   virtual bool ReadScreen(std::vector<uint8_t>& rgb, int& width, int& height) = 0;
   virtual void Present() = 0;
   virtual bool headless() const = 0;
+
+  // For a loop that redraws only what changed (Engine::Step with Redraw::WhenChanged):
+  // whether Render would draw something other than the frame last drawn, because the
+  // scene's drawable state changed or the window lost its picture (exposed, resized).
+  virtual bool NeedsRender() { return true; }
+  // Sleeps until an input or window event is waiting or `seconds` have passed.
+  virtual void WaitForEvents(double seconds);
 };
 
 // The process's device, or nullptr (pure unit tests run without one).

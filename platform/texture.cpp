@@ -5,6 +5,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -143,12 +144,15 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
 
 RenderTexture* activeTarget = nullptr;
 
+std::atomic<uint64_t> nextTextureId{1};  // textures may be made off the main thread (downloads)
+
 }  // namespace
 
 Texture::Texture(int width, int height, TextureFormat format)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       format_(format),
+      id_(nextTextureId++),
       data_(PixelBytes(width, height, format == TextureFormat::RGBA8 ? 4 : 3)) {}
 
 Texture::~Texture() {
@@ -199,6 +203,7 @@ void Texture::SetPixel32(int x, int y, Rgba c) {
 
 void Texture::Apply() {
   ++uploads_;
+  if (!pendingRows_.empty()) ++contentVersion_;
   appliedRows_ = pendingRows_;
   pendingRows_ = {};
   gpuDirty = true;

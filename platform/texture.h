@@ -78,6 +78,11 @@ class Texture {
   // none when it is current, the rows the last Apply published when it is one behind,
   // every row when it is further behind (or new: pass -1).
   RowSpan ChangedRowsSince(int64_t seen) const;
+  // Counts the Applies that published a changed row: the redraw check compares it, so an
+  // Apply of an unchanged picture (a brush held still) does not make the frame redraw.
+  int64_t contentVersion() const { return contentVersion_; }
+  // Unique in the process, never reused: a new texture at a freed one's address is told apart.
+  uint64_t id() const { return id_; }
 
   // Back ends keep their GPU object here.
   void* gpuHandle = nullptr;
@@ -86,8 +91,9 @@ class Texture {
  private:
   int width_, height_;
   TextureFormat format_;
+  uint64_t id_;
   PageBuffer data_;
-  int64_t uploads_ = 0;
+  int64_t uploads_ = 0, contentVersion_ = 0;
   RowSpan pendingRows_;  // written since the last Apply
   RowSpan appliedRows_;  // what the last Apply published
 };

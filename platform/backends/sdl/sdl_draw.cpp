@@ -164,6 +164,7 @@ SDL_Texture* SceneDrawer::Prepared(Texture& tex) {
 }
 
 void SceneDrawer::Render() {
+  drawn_ = Record();
   ++frame_;
   Camera* camera = Camera::main();
   SDL_Color bg = ToSdl(camera ? camera->backgroundColor : colors::kWhite);
@@ -174,6 +175,30 @@ void SceneDrawer::Render() {
   DrawWidgets();
   EvictText();
   EvictBoards();
+}
+
+bool SceneDrawer::Changed() { return frame_ == 0 || Record() != drawn_; }
+
+std::string SceneDrawer::Record() {
+  std::string notes;
+  record_ = &notes;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  Note(w);
+  Note(h);
+  Camera* camera = Camera::main();
+  Note(ToSdl(camera ? camera->backgroundColor : colors::kWhite));
+  if (camera) DrawWorld(*camera);
+  DrawWidgets();
+  record_ = nullptr;
+  return notes;
+}
+
+void SceneDrawer::NoteTexture(const Texture* tex) {
+  Note(tex ? tex->id() : 0);
+  if (!tex) return;
+  Note(tex->contentVersion());
+  Note(tex->filterMode);
 }
 
 void SceneDrawer::DrawWorld(const Camera& camera) {
@@ -201,6 +226,20 @@ void SceneDrawer::DrawWorld(const Camera& camera) {
       screen.push_back({p.x, p.y});
     }
     const Material& m = *item.renderer->material;
+    if (recording()) {
+      Note(m.shader);
+      Note(m.color);
+      NoteTexture(m.GetTexture("_MainTex").get());
+      if (m.shader == Shader::Masked) NoteTexture(m.GetTexture("_MaskTex").get());
+      Note(screen.size());
+      record_->append(reinterpret_cast<const char*>(screen.data()), screen.size() * sizeof(SDL_FPoint));
+      record_->append(reinterpret_cast<const char*>(item.mesh->uv.data()),
+                      item.mesh->uv.size() * sizeof(Vec2));
+      Note(item.mesh->triangles.size());
+      record_->append(reinterpret_cast<const char*>(item.mesh->triangles.data()),
+                      item.mesh->triangles.size() * sizeof(int));
+      continue;
+    }
     if (m.shader == Shader::Masked && DrawBoard(screen, *item.mesh, item.renderer->material)) continue;
     DrawTriangles(screen, *item.mesh, m.GetTexture("_MainTex").get(), m.color);
     if (m.shader == Shader::Masked)

@@ -48,6 +48,11 @@ class SceneDrawer {
 
   // Camera background, world renderers by sortingOrder, then the widget trees.
   void Render();
+  // Whether Render would draw anything other than what the last Render drew. It walks the
+  // scene as Render does, noting every input of every draw call (rectangles, colours,
+  // texts, sprites, texture contents by version, projected vertices) instead of drawing, and
+  // compares the notes with those of the last Render: a field assigned anywhere is seen.
+  bool Changed();
   // Reads the renderer's target into the frame copy (RGB, top row first).
   bool CaptureFrame();
   bool CopyFrame(std::vector<uint8_t>& rgb, int& width, int& height) const;
@@ -57,6 +62,20 @@ class SceneDrawer {
   int64_t boardRowsComposed() const;
 
  private:
+  // Notes one input of a draw call while recording (see Changed); answers whether
+  // recording, in which case the caller notes its inputs and returns without drawing.
+  bool recording() const { return record_ != nullptr; }
+  template <class T>
+  void Note(const T& value) {
+    record_->append(reinterpret_cast<const char*>(&value), sizeof(T));
+  }
+  void NoteText(const std::string& text) {
+    Note(text.size());
+    record_->append(text);
+  }
+  void NoteTexture(const Texture* tex);
+  std::string Record();  // the notes of the current scene
+
   // ---- world (sdl_draw.cpp)
   struct Owned;
   SDL_Texture* Prepared(Texture& tex);
@@ -82,6 +101,8 @@ class SceneDrawer {
 
   SDL_Renderer* renderer_;
   bool softwareRenderer_ = false;
+  std::string* record_ = nullptr;  // set while recording
+  std::string drawn_;              // the notes of the last Render
   int64_t frame_ = 0;
 
   // GPU copies made here, with the texture each was made for. The texture pointer is only
