@@ -25,7 +25,8 @@ class Device {
 
   // Reads window and input events, feeding Input and Screen. False once the user asked to quit.
   virtual bool PollEvents() = 0;
-  // Copies the texture's CPU data to its GPU copy (creating it as needed).
+  // The texture's CPU copy was applied (Texture::Apply). The GPU copy may take it now or,
+  // as both back ends do, take the rows it changed the next time the texture is drawn.
   virtual void Upload(Texture& tex) = 0;
   // The texture is being destroyed.
   virtual void Release(Texture& tex) = 0;

@@ -190,6 +190,8 @@ class BoardDrawTest : public RenderTest {
     ASSERT_TRUE(Engine::Init(!window, config));
   }
 
+  MaterialPtr masked = std::make_shared<Material>(Shader::Masked);
+
   std::vector<uint8_t> Frame() {
     Steps(1);
     std::vector<uint8_t> rgb;
@@ -205,7 +207,9 @@ class BoardDrawTest : public RenderTest {
   // Builds the scene with the board at world rectangle `r` (x0, y0, x1, y1) and answers its
   // material; `layered` draws the two layers as separate quads instead.
   MaterialPtr Build(bool layered, TexturePtr main, TexturePtr mask, ColorF tint, const float r[4]) {
-    auto material = std::make_shared<Material>(Shader::Masked);
+    // One Masked material throughout, as the canvas keeps one: its board lives on between
+    // frames, so what these tests see is the cache brought up to date, not a fresh one.
+    MaterialPtr material = masked;
     material->SetTexture("_MainTex", main);
     material->SetTexture("_MaskTex", mask);
     material->color = tint;
@@ -273,8 +277,11 @@ TEST_F(BoardDrawTest, ChangesShowInTheNextFrameAndTranslucentPaintingsFallBack) 
   PaintRows(*main, 100, 160, {250, 20, 20, 255});  // a stroke's band of rows
   ExpectSameAsLayers(main, mask, colors::kWhite, r, "after a stroke");
 
+  PaintRows(*main, 120, 140, {20, 250, 20, 255});
   PaintRows(*main, 300, 301, {250, 20, 20, 100});
   ExpectSameAsLayers(main, mask, colors::kWhite, r, "a translucent row: the two layers are drawn");
+  PaintRows(*main, 300, 301, {250, 20, 20, 255});
+  ExpectSameAsLayers(main, mask, colors::kWhite, r, "back on the board, with what was painted meanwhile");
 
   // Swapping the painting for another texture, as loading a picture does.
   TexturePtr other = Filled(1024, 576, {0, 0, 90, 255});

@@ -233,6 +233,7 @@ void SceneDrawer::DrawWorld(const Camera& camera) {
       if (m.shader == Shader::Masked) NoteTexture(m.GetTexture("_MaskTex").get());
       Note(screen.size());
       record_->append(reinterpret_cast<const char*>(screen.data()), screen.size() * sizeof(SDL_FPoint));
+      Note(item.mesh->uv.size());
       record_->append(reinterpret_cast<const char*>(item.mesh->uv.data()),
                       item.mesh->uv.size() * sizeof(Vec2));
       Note(item.mesh->triangles.size());
@@ -260,7 +261,8 @@ bool SceneDrawer::DrawBoard(const std::vector<SDL_FPoint>& screen, const Mesh& m
   Board& b = it->second;
   b.lastUsed = frame_;
   const SDL_Color tint = ToSdl(m->color);
-  RowSpan rows = b.composer.Update(main, mask, {tint.r, tint.g, tint.b, tint.a});
+  // Rows composed in a frame that could not use the board still owe their upload.
+  b.unuploaded.Add(b.composer.Update(main, mask, {tint.r, tint.g, tint.b, tint.a}));
   if (!b.composer.exact()) return false;
   const int w = b.composer.width(), h = b.composer.height();
   int tw = 0, th = 0;
@@ -276,9 +278,10 @@ bool SceneDrawer::DrawBoard(const std::vector<SDL_FPoint>& screen, const Mesh& m
       return false;
     }
     SDL_SetTextureScaleMode(b.texture, SDL_ScaleModeNearest);
-    rows = {0, h};
+    b.unuploaded = {0, h};
   }
-  UploadRows(b.texture, nullptr, b.composer.pixels(), w, h, 4, rows);
+  UploadRows(b.texture, nullptr, b.composer.pixels(), w, h, 4, b.unuploaded);
+  b.unuploaded = {};
   DrawTexturedTriangles(screen, mesh, b.texture, w, h, true, colors::kWhite);  // the tint is composed in
   return true;
 }

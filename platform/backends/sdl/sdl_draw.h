@@ -124,6 +124,7 @@ class SceneDrawer {
     std::weak_ptr<const Material> material;  // a new material at a freed one's address is not it
     BoardComposer composer;
     SDL_Texture* texture = nullptr;
+    RowSpan unuploaded;  // composed rows not yet copied to `texture`
     int64_t lastUsed = 0;
   };
   std::unordered_map<const Material*, Board> boards_;
