@@ -62,8 +62,9 @@ class SceneDrawer {
   int64_t boardRowsComposed() const;
 
  private:
-  // Notes one input of a draw call while recording (see Changed); answers whether
-  // recording, in which case the caller notes its inputs and returns without drawing.
+  // While recording (see Changed) every draw call notes the inputs it would draw from and
+  // returns without drawing; a new kind of draw call must do the same (see DrawImage), or
+  // changes to what it draws would wait for some other change to be shown.
   bool recording() const { return record_ != nullptr; }
   template <class T>
   void Note(const T& value) {
