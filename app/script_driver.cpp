@@ -1,6 +1,5 @@
 #include "app/script_driver.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -389,15 +388,8 @@ int Run(const RunOptions& o) {
     EnsureStorage();
     SceneManager::Get().LoadScene(kFirstScene);
     SceneManager::Get().ApplyPending();
-    auto last = std::chrono::steady_clock::now();
-    for (;;) {
-      const auto now = std::chrono::steady_clock::now();
-      // A long stall (a dragged window) counts as one ordinary frame, not a jump in time.
-      double dt = std::chrono::duration<double>(now - last).count();
-      if (dt > 0.1) dt = kScriptFrame;
-      last = now;
-      if (!Engine::Step(dt)) break;
-    }
+    // Draws only what changed and sleeps while nothing happens (platform/frame_pacing.h).
+    Engine::RunInteractive();
   }
   SceneManager::Get().Reset();
   Engine::Shutdown();

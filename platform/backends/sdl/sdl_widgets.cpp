@@ -82,6 +82,15 @@ void SceneDrawer::DrawImage(const Image& image, ColorF color, float scale) {
   if (!rect) return;
   Rect r = rect->ScreenRect();
   if (r.w <= 0 || r.h <= 0) return;
+  if (recording()) {
+    Note(r);
+    Note(color);
+    Note(image.cornerRadius * scale);
+    Note(image.preserveAspect);
+    NoteTexture(image.sprite ? image.sprite->texture.get() : nullptr);
+    if (image.sprite) Note(image.sprite->rect);
+    return;
+  }
   if (!image.sprite || !image.sprite->texture) {
     FillRoundedRect(r, image.cornerRadius * scale, color);
     return;
@@ -168,6 +177,15 @@ void SceneDrawer::DrawText(const Text& text, ColorF color, float scale) {
   int size = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
   SDL_Color c = ToSdl(color);
   if (c.a == 0) return;
+  if (recording()) {
+    NoteText(text.text);
+    Note(r);
+    Note(size);
+    Note(c);
+    Note(text.bold);
+    Note(text.align);
+    return;
+  }
   TextKey key{
       text.text, size, std::max(0, static_cast<int>(r.w)), static_cast<int>(text.align), text.bold, c.r,
       c.g,       c.b};
