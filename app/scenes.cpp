@@ -1,7 +1,9 @@
 #include "app/scenes.h"
 
+#include "app/home_scene.h"
 #include "app/main_scene.h"
 #include "app/paint_scene.h"
+#include "app/splash_scene.h"
 #include "platform/scene.h"
 
 namespace app {
@@ -9,6 +11,9 @@ namespace app {
 void RegisterScenes() {
   auto& scenes = platform::SceneManager::Get();
   if (scenes.sceneCount() > 0) return;
+  // Build order: the splash is the first scene; "LevelScene" goes after "MainScene".
+  scenes.Register(kFirstScene, BuildSplashScene);
+  scenes.Register("HomeScene", BuildHomeScene);
   scenes.Register("MainScene", BuildMainScene);
   scenes.Register("PaintScene", BuildPaintScene);
 }
