@@ -142,9 +142,9 @@ Damage FindDamage(const FrameNotes& before, const FrameNotes& now, int width, in
   for (size_t i = 0; i < now.calls.size(); ++i) {
     const DrawnCall& a = before.calls[i];
     const DrawnCall& b = now.calls[i];
-    const bool sameInputs = a.textureCount == b.textureCount &&
-                            before.bytes.compare(a.begin, a.end - a.begin, now.bytes, b.begin,
-                                                 b.end - b.begin) == 0;
+    const bool sameInputs =
+        a.textureCount == b.textureCount &&
+        before.bytes.compare(a.begin, a.end - a.begin, now.bytes, b.begin, b.end - b.begin) == 0;
     if (!sameInputs) {
       add(a.bounds);
       add(b.bounds);

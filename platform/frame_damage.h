@@ -35,7 +35,7 @@ struct DrawnCall {
 };
 
 struct FrameNotes {
-  std::string bytes;  // every input but texture contents, which the calls hold
+  std::string bytes;     // every input but texture contents, which the calls hold
   size_t headerEnd = 0;  // bytes before the first call (screen size, background)
   std::vector<DrawnCall> calls;
 

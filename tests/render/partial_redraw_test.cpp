@@ -54,8 +54,8 @@ struct Surface {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<sdl::SceneDrawer> drawer;
-  Surface(int w, int h) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  Surface(int w, int h, Uint32 format = SDL_PIXELFORMAT_RGBA32) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
     renderer = SDL_CreateSoftwareRenderer(surface);
     drawer = std::make_unique<sdl::SceneDrawer>(renderer, surface->format->format);
   }
@@ -90,7 +90,10 @@ TexturePtr Picture(int w, int h, uint32_t seed, bool lineArt) {
   std::mt19937 rng(seed);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const uint8_t a = lineArt ? uint8_t((x * 7 + y * 3) % 3 == 0 ? 255 : (x + y) % 5 == 0 ? rng() : 0) : 255;
+      const uint8_t a = lineArt ? uint8_t((x * 7 + y * 3) % 3 == 0 ? 255
+                                          : (x + y) % 5 == 0       ? rng()
+                                                                   : 0)
+                                : 255;
       t->SetPixel32(x, y, {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), a});
     }
   t->Apply();
@@ -150,25 +153,55 @@ TEST_F(PartialRedrawTest, KeptFramesMatchFramesDrawnFromScratch) {
   };
   const Case cases[] = {
       {"a stroke across the middle of the painting",
-       [](Board& b) { Paint(*b.painting, 30, 80, 290, 96, {200, 30, 30, 255}); }, true},
-      {"a stroke under the panel, the icon and the label",
-       [](Board& b) { Paint(*b.painting, 0, 60, 200, 140, {30, 200, 30, 255}); }, true},
-      {"the bottom rows, not read back yet",
-       [](Board& b) { Paint(*b.painting, 0, 0, 320, 3, {30, 30, 200, 255}); }, true, false},
-      {"the top rows, under the bar", [](Board& b) { Paint(*b.painting, 0, 170, 320, 180, {9, 9, 9, 255}); },
+       [](Board& b) {
+         Paint(*b.painting, 30, 80, 290, 96, {200, 30, 30, 255});
+       },
        true},
-      {"the line art", [](Board& b) { Paint(*b.lineArt, 100, 40, 110, 45, {0, 0, 0, 255}); }, true},
+      {"a stroke under the panel, the icon and the label",
+       [](Board& b) {
+         Paint(*b.painting, 0, 60, 200, 140, {30, 200, 30, 255});
+       },
+       true},
+      {"the bottom rows, not read back yet",
+       [](Board& b) {
+         Paint(*b.painting, 0, 0, 320, 3, {30, 30, 200, 255});
+       },
+       true, false},
+      {"the top rows, under the bar",
+       [](Board& b) {
+         Paint(*b.painting, 0, 170, 320, 180, {9, 9, 9, 255});
+       },
+       true},
+      {"the line art",
+       [](Board& b) {
+         Paint(*b.lineArt, 100, 40, 110, 45, {0, 0, 0, 255});
+       },
+       true},
       {"a translucent stroke: the two layers are drawn",
-       [](Board& b) { Paint(*b.painting, 50, 100, 60, 104, {90, 90, 250, 100}); }, true},
+       [](Board& b) {
+         Paint(*b.painting, 50, 100, 60, 104, {90, 90, 250, 100});
+       },
+       true},
       {"the painting opaque again",
-       [](Board& b) { Paint(*b.painting, 50, 100, 60, 104, {90, 90, 250, 255}); }, true},
+       [](Board& b) {
+         Paint(*b.painting, 50, 100, 60, 104, {90, 90, 250, 255});
+       },
+       true},
       {"the panel moved", [](Board& b) { b.panel->GetComponent<UiRect>()->anchoredPosition.x += 13.7f; },
        true},
-      {"the icon's colour", [](Board& b) { b.icon->color = {1, 1, 1, 0.5f}; }, true},
+      {"the icon's colour",
+       [](Board& b) {
+         b.icon->color = {1, 1, 1, 0.5f};
+       },
+       true},
       {"the label's text", [](Board& b) { b.label->text = "Stickers and patterns"; }, true},
       {"the panel hidden", [](Board& b) { b.panel->SetActive(false); }, false},
       {"nothing", [](Board&) {}, true},
-      {"the tint of the board", [](Board& b) { b.material->color = {1, 0.9f, 0.8f, 1}; }, true},
+      {"the tint of the board",
+       [](Board& b) {
+         b.material->color = {1, 0.9f, 0.8f, 1};
+       },
+       true},
   };
   for (const Case& c : cases) {
     c.change(b);
@@ -198,6 +231,53 @@ TEST_F(PartialRedrawTest, AStrokeRedrawsItsBandAndNothingElseChangesNothing) {
   kept.Draw();
   EXPECT_TRUE(kept.drawer->lastRedrawn().empty());
   EXPECT_FALSE(kept.drawer->Changed());
+}
+
+// Rounded rectangles that stay put are drawn from pictures of them made in their second
+// frame; the frame must be the one that filling their fans gives, over the headless
+// surface's format and a window's (no alpha channel).
+class ShapeCacheTest : public RenderTest {};
+
+TEST_F(ShapeCacheTest, KeptRoundedRectanglesDrawTheirFansPixelForPixel) {
+  Engine::InitWithoutDevice(400, 300);
+  struct Shape {
+    Vec2 pos, size;
+    float radius;
+    ColorF color;
+  };
+  const Shape shapes[] = {
+      {{10, 10}, {120, 80}, 20, {0.2f, 0.5f, 0.9f, 1}},               // opaque
+      {{30.4f, 50.7f}, {200.3f, 90.1f}, 33, {1, 0.3f, 0.1f, 0.55f}},  // over it, translucent
+      {{250.5f, 20.25f}, {44, 44}, 22, {0.1f, 0.8f, 0.2f, 0.8f}},     // a round swatch
+      {{5.9f, 150.1f}, {390, 140}, 6.5f, {0, 0, 0, 0.3f}},            // a wide shade, small corners
+      {{300, 200}, {3, 90}, 12, {0.9f, 0.9f, 0.1f, 1}},               // radius beyond half the width
+      {{-20, 260}, {80, 60}, 14, {0.5f, 0.1f, 0.6f, 0.9f}},           // off the left edge
+  };
+  LoadNow("shapes", [&](Scene& s) {
+    PixelCamera(s, 400, 300).backgroundColor = {0.95f, 0.9f, 0.8f, 1};
+    GameObject& root = CanvasRoot(s);
+    int i = 0;
+    for (const Shape& sh : shapes)
+      ImageAt(root, "shape " + std::to_string(i++), sh.pos, sh.size, sh.color).cornerRadius = sh.radius;
+  });
+  Camera* camera = Camera::main();
+  for (Uint32 format : {Uint32{SDL_PIXELFORMAT_RGBA32}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
+    Surface kept(400, 300, format);
+    const auto first = kept.Draw();     // every shape filled as a fan
+    camera->backgroundColor.g -= 0.1f;  // the whole frame again, now from the pictures
+    const auto second = kept.Draw();
+    Surface fresh(400, 300, format);
+    const auto expected = fresh.Draw();
+    ASSERT_EQ(second.size(), expected.size());
+    size_t differing = 0, changed = 0;
+    for (size_t i = 0; i < second.size(); ++i) {
+      differing += second[i] != expected[i];
+      changed += second[i] != first[i];
+    }
+    EXPECT_EQ(differing, 0u) << SDL_GetPixelFormatName(format);
+    EXPECT_GT(changed, 0u) << "the second frame was drawn";
+    camera->backgroundColor.g += 0.1f;
+  }
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ namespace {
 class SdlDevice : public Device {
  public:
   SdlDevice(SDL_Window* window, SDL_Renderer* renderer)
-      : window_(window), renderer_(renderer), drawer_(std::make_unique<sdl::SceneDrawer>(renderer, SDL_GetWindowPixelFormat(window))) {
+      : window_(window),
+        renderer_(renderer),
+        drawer_(std::make_unique<sdl::SceneDrawer>(renderer, SDL_GetWindowPixelFormat(window))) {
     UpdateScreenSize();
   }
   ~SdlDevice() override {

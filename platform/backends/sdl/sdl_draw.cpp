@@ -87,6 +87,8 @@ SceneDrawer::~SceneDrawer() {
   for (auto& [key, board] : boards_)
     if (board.texture) SDL_DestroyTexture(board.texture);
   for (auto& [key, entry] : textCache_) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : shapes_)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
   for (auto& [key, font] : fonts_)
     if (font) TTF_CloseFont(font);
   if (ttfStarted_) TTF_Quit();
@@ -170,7 +172,8 @@ void SceneDrawer::NoteTexture(const Texture* tex) {
   if (!tex) return;
   Note(tex->filterMode);
   DrawnCall& call = record_->calls.back();
-  if (call.textureCount < 2) call.textures[call.textureCount++] = {tex, tex->contentVersion(), tex->uploadCount()};
+  if (call.textureCount < 2)
+    call.textures[call.textureCount++] = {tex, tex->contentVersion(), tex->uploadCount()};
 }
 
 void SceneDrawer::DrawWorld(const Camera& camera) {
@@ -212,7 +215,8 @@ void SceneDrawer::DrawWorld(const Camera& camera) {
       for (const SDL_FPoint& p : screen) call.screen.push_back({p.x, p.y});
       call.uv = item.mesh->uv;
       call.triangles = item.mesh->triangles;
-      if (auto it = boards_.find(item.renderer->material.get()); it != boards_.end()) it->second.lastUsed = frame_;
+      if (auto it = boards_.find(item.renderer->material.get()); it != boards_.end())
+        it->second.lastUsed = frame_;
       Note(m.shader);
       Note(m.color);
       NoteTexture(m.GetTexture("_MainTex").get());
@@ -221,10 +225,10 @@ void SceneDrawer::DrawWorld(const Camera& camera) {
       record_->bytes.append(reinterpret_cast<const char*>(screen.data()), screen.size() * sizeof(SDL_FPoint));
       Note(item.mesh->uv.size());
       record_->bytes.append(reinterpret_cast<const char*>(item.mesh->uv.data()),
-                      item.mesh->uv.size() * sizeof(Vec2));
+                            item.mesh->uv.size() * sizeof(Vec2));
       Note(item.mesh->triangles.size());
       record_->bytes.append(reinterpret_cast<const char*>(item.mesh->triangles.data()),
-                      item.mesh->triangles.size() * sizeof(int));
+                            item.mesh->triangles.size() * sizeof(int));
       continue;
     }
     if (!Visible(bounds)) continue;

@@ -121,6 +121,14 @@ class SceneDrawer {
   void DrawText(const Text& text, ColorF color, float scale);
   void FillRoundedRect(const Rect& r, float radius, ColorF color);
   TTF_Font* Font(bool bold, int pixelSize);
+
+  // ---- pre-rasterised shapes (sdl_shape_cache.cpp)
+  // Recording within Render: a rounded rectangle (FillRoundedRect's arguments) is on screen.
+  void NoteShape(const Rect& r, float radius, SDL_Color c);
+  // Draws the fan `v`, `idx` of that rectangle from its cached picture; false: draw it.
+  bool DrawCachedShape(const Rect& r, float radius, SDL_Color c, const std::vector<SDL_Vertex>& v,
+                       const std::vector<int>& idx);
+  void EvictShapes();
   void EvictText();
 
   SDL_Renderer* renderer_;
@@ -131,7 +139,7 @@ class SceneDrawer {
 
   Uint32 frameFormat_;
   SDL_Texture* frameTexture_ = nullptr;
-  bool frameKept_ = false;            // frameTexture_ shows what drawn_ describes
+  bool frameKept_ = false;           // frameTexture_ shows what drawn_ describes
   const PixelRect* clip_ = nullptr;  // set while redrawing part of the frame
   PixelRect lastRedrawn_;
   PixelRect uncaptured_;  // redrawn since the last capture
@@ -180,6 +188,20 @@ class SceneDrawer {
   };
   std::map<TextKey, TextEntry> textCache_;
   const TextEntry& RenderedText(TextKey key);  // from the cache, rendered on a miss
+
+  bool rendering_ = false;  // the recording pass is Render's (not the redraw check's)
+  struct ShapeKey {
+    float x, y, w, h, radius;
+    uint8_t r, g, b, a;
+    auto Tie() const { return std::tie(x, y, w, h, radius, r, g, b, a); }
+    bool operator<(const ShapeKey& o) const { return Tie() < o.Tie(); }
+  };
+  struct ShapeEntry {
+    SDL_Texture* texture = nullptr;  // made once the shape stays put for a second frame
+    int64_t firstSeen = 0, lastSeen = 0;
+  };
+  std::map<ShapeKey, ShapeEntry> shapes_;
+  bool shapeErrorLogged_ = false;
 };
 
 }  // namespace sdl

@@ -23,7 +23,9 @@ SDL_Rect ToSdl(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
 
 void SceneDrawer::Render() {
   ++frame_;  // before the notes: the recording pass marks the boards in use
+  rendering_ = true;
   FrameNotes now = Record();
+  rendering_ = false;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   const PixelRect screen{0, 0, w, h};
@@ -49,6 +51,7 @@ void SceneDrawer::Render() {
   }
   EvictText();
   EvictBoards();
+  EvictShapes();
 }
 
 bool SceneDrawer::KeepFrame(int w, int h) {
@@ -97,6 +100,8 @@ bool SceneDrawer::Changed() {
 
 FrameNotes SceneDrawer::Record() {
   FrameNotes notes;
+  notes.bytes.reserve(drawn_.bytes.size());
+  notes.calls.reserve(drawn_.calls.size());
   record_ = &notes;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);

@@ -90,6 +90,7 @@ void SceneDrawer::DrawImage(const Image& image, ColorF color, float scale) {
     Note(image.preserveAspect);
     NoteTexture(image.sprite ? image.sprite->texture.get() : nullptr);
     if (image.sprite) Note(image.sprite->rect);
+    if (!image.sprite || !image.sprite->texture) NoteShape(r, image.cornerRadius * scale, ToSdl(color));
     return;
   }
   if (!Visible(r)) return;
@@ -125,6 +126,7 @@ void SceneDrawer::DrawImage(const Image& image, ColorF color, float scale) {
 }
 
 void SceneDrawer::FillRoundedRect(const Rect& r, float radius, ColorF color) {
+  const float rawRadius = radius;
   SDL_Color c = ToSdl(color);
   if (c.a == 0) return;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -154,6 +156,7 @@ void SceneDrawer::FillRoundedRect(const Rect& r, float radius, ColorF color) {
     idx.push_back(i);
     idx.push_back(i == rim ? 1 : i + 1);
   }
+  if (DrawCachedShape(r, rawRadius, c, v, idx)) return;
   SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
                      static_cast<int>(idx.size()));
 }
