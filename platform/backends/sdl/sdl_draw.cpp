@@ -211,12 +211,14 @@ void SceneDrawer::DrawWorld(const Camera& camera) {
     }
     if (recording()) {
       NoteCall(bounds);
-      DrawnCall& call = record_->calls.back();
-      for (const SDL_FPoint& p : screen) call.screen.push_back({p.x, p.y});
-      call.uv = item.mesh->uv;
-      call.triangles = item.mesh->triangles;
-      if (auto it = boards_.find(item.renderer->material.get()); it != boards_.end())
-        it->second.lastUsed = frame_;
+      if (rendering_) {  // what maps changed rows to the screen (the redraw check needs none of it)
+        DrawnCall& call = record_->calls.back();
+        for (const SDL_FPoint& p : screen) call.screen.push_back({p.x, p.y});
+        call.uv = item.mesh->uv;
+        call.triangles = item.mesh->triangles;
+        if (auto it = boards_.find(item.renderer->material.get()); it != boards_.end())
+          it->second.lastUsed = frame_;
+      }
       Note(m.shader);
       Note(m.color);
       NoteTexture(m.GetTexture("_MainTex").get());

@@ -189,7 +189,9 @@ class SceneDrawer {
   std::map<TextKey, TextEntry> textCache_;
   const TextEntry& RenderedText(TextKey key);  // from the cache, rendered on a miss
 
-  bool rendering_ = false;  // the recording pass is Render's (not the redraw check's)
+  // The recording pass is Render's: it also notes what only drawing needs (the meshes that
+  // map changed rows, the boards and shapes on screen).
+  bool rendering_ = false;
   struct ShapeKey {
     float x, y, w, h, radius;
     uint8_t r, g, b, a;
