@@ -97,7 +97,9 @@ class SceneDrawer {
   // ---- the kept frame (sdl_frame.cpp)
   bool KeepFrame(int w, int h);  // makes the target texture; false: draw straight to the screen
   void DrawScene(const PixelRect* clip);
-  // While part of the frame is redrawn: whether a call touching `bounds` reaches it.
+  // While part of the frame is redrawn: whether a call touching `bounds` reaches it. Every
+  // draw call notes its bounds (NoteCall) when recording and skips itself when not Visible;
+  // one that sets its own clip rectangle intersects it with *clip_ and puts *clip_ back.
   bool Visible(const Rect& bounds) const { return !clip_ || Overlaps(bounds, *clip_); }
 
   // ---- world (sdl_draw.cpp)
