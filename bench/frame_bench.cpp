@@ -10,6 +10,7 @@
 #include "app/paint_scene.h"
 #include "app/scenes.h"
 #include "canvas/coloring_book_manager.h"
+#include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -92,6 +93,23 @@ void BM_FrameIdleLineArt(benchmark::State& state) {
   CloseCanvas();
 }
 BENCHMARK(BM_FrameIdleLineArt)->Unit(benchmark::kMillisecond);
+
+// Everything redrawn every frame (as when the screen changes as a whole): the background
+// colour alternates, so neither the kept frame nor the band of a stroke applies. What the
+// widgets cost when a frame must draw all of them.
+void BM_FrameFullRedrawLineArt(benchmark::State& state) {
+  OpenCanvas(kLineArt);
+  Camera* camera = Camera::main();
+  if (!camera) std::abort();
+  const ColorF colours[2] = {camera->backgroundColor, {0.5f, 0.5f, 0.5f, 1}};
+  int64_t frames = 0;
+  for (auto _ : state) {
+    camera->backgroundColor = colours[++frames % 2];
+    Engine::Step(kFrame);
+  }
+  CloseCanvas();
+}
+BENCHMARK(BM_FrameFullRedrawLineArt)->Unit(benchmark::kMillisecond);
 
 // Nothing moves, in the game's own loop: the frame runs and checks for changes, and draws
 // nothing (the loop then sleeps until an event or a timer).

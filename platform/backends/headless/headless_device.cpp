@@ -16,7 +16,9 @@ namespace {
 class HeadlessDevice : public Device {
  public:
   HeadlessDevice(SDL_Surface* surface, SDL_Renderer* renderer)
-      : surface_(surface), renderer_(renderer), drawer_(std::make_unique<sdl::SceneDrawer>(renderer)) {}
+      : surface_(surface),
+        renderer_(renderer),
+        drawer_(std::make_unique<sdl::SceneDrawer>(renderer, surface->format->format)) {}
   ~HeadlessDevice() override {
     if (CurrentDevice() == this) SetCurrentDevice(nullptr);  // textures dying later must not call in
     drawer_.reset();                                         // its textures belong to the renderer

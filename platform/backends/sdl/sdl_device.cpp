@@ -20,7 +20,9 @@ namespace {
 class SdlDevice : public Device {
  public:
   SdlDevice(SDL_Window* window, SDL_Renderer* renderer)
-      : window_(window), renderer_(renderer), drawer_(std::make_unique<sdl::SceneDrawer>(renderer)) {
+      : window_(window),
+        renderer_(renderer),
+        drawer_(std::make_unique<sdl::SceneDrawer>(renderer, SDL_GetWindowPixelFormat(window))) {
     UpdateScreenSize();
   }
   ~SdlDevice() override {
@@ -102,6 +104,11 @@ bool SdlDevice::PollEvents() {
     switch (e.type) {
       case SDL_QUIT:
         quit_ = true;
+        break;
+      case SDL_RENDER_TARGETS_RESET:  // a GPU renderer lost its target textures' contents
+      case SDL_RENDER_DEVICE_RESET:
+        drawer_->ForgetFrame();
+        repaint_ = true;
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();

@@ -74,17 +74,21 @@ void EmitTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
 
 }  // namespace
 
-SceneDrawer::SceneDrawer(SDL_Renderer* renderer) : renderer_(renderer) {
+SceneDrawer::SceneDrawer(SDL_Renderer* renderer, Uint32 frameFormat)
+    : renderer_(renderer), frameFormat_(frameFormat) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name)
     softwareRenderer_ = std::strcmp(info.name, "software") == 0;
 }
 
 SceneDrawer::~SceneDrawer() {
+  if (frameTexture_) SDL_DestroyTexture(frameTexture_);
   for (auto& [handle, tex] : owned_) SDL_DestroyTexture(handle);
   for (auto& [key, board] : boards_)
     if (board.texture) SDL_DestroyTexture(board.texture);
   for (auto& [key, entry] : textCache_) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : shapes_)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
   for (auto& [key, font] : fonts_)
     if (font) TTF_CloseFont(font);
   if (ttfStarted_) TTF_Quit();
@@ -163,42 +167,13 @@ SDL_Texture* SceneDrawer::Prepared(Texture& tex) {
   return t;
 }
 
-void SceneDrawer::Render() {
-  drawn_ = Record();
-  ++frame_;
-  Camera* camera = Camera::main();
-  SDL_Color bg = ToSdl(camera ? camera->backgroundColor : colors::kWhite);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderClear(renderer_);
-  if (camera) DrawWorld(*camera);
-  DrawWidgets();
-  EvictText();
-  EvictBoards();
-}
-
-bool SceneDrawer::Changed() { return frame_ == 0 || Record() != drawn_; }
-
-std::string SceneDrawer::Record() {
-  std::string notes;
-  record_ = &notes;
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  Note(w);
-  Note(h);
-  Camera* camera = Camera::main();
-  Note(ToSdl(camera ? camera->backgroundColor : colors::kWhite));
-  if (camera) DrawWorld(*camera);
-  DrawWidgets();
-  record_ = nullptr;
-  return notes;
-}
-
 void SceneDrawer::NoteTexture(const Texture* tex) {
   Note(tex ? tex->id() : 0);
   if (!tex) return;
-  Note(tex->contentVersion());
   Note(tex->filterMode);
+  DrawnCall& call = record_->calls.back();
+  if (call.textureCount < 2)
+    call.textures[call.textureCount++] = {tex, tex->contentVersion(), tex->uploadCount()};
 }
 
 void SceneDrawer::DrawWorld(const Camera& camera) {
@@ -226,21 +201,39 @@ void SceneDrawer::DrawWorld(const Camera& camera) {
       screen.push_back({p.x, p.y});
     }
     const Material& m = *item.renderer->material;
+    Rect bounds{};
+    if (!screen.empty()) {
+      float x0 = screen[0].x, y0 = screen[0].y, x1 = x0, y1 = y0;
+      for (const SDL_FPoint& p : screen) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      }
+      bounds = {x0, y0, x1 - x0, y1 - y0};
+    }
     if (recording()) {
+      NoteCall(bounds);
+      if (rendering_) {  // what maps changed rows to the screen (the redraw check needs none of it)
+        DrawnCall& call = record_->calls.back();
+        for (const SDL_FPoint& p : screen) call.screen.push_back({p.x, p.y});
+        call.uv = item.mesh->uv;
+        call.triangles = item.mesh->triangles;
+        if (auto it = boards_.find(item.renderer->material.get()); it != boards_.end())
+          it->second.lastUsed = frame_;
+      }
       Note(m.shader);
       Note(m.color);
       NoteTexture(m.GetTexture("_MainTex").get());
       if (m.shader == Shader::Masked) NoteTexture(m.GetTexture("_MaskTex").get());
       Note(screen.size());
-      record_->append(reinterpret_cast<const char*>(screen.data()), screen.size() * sizeof(SDL_FPoint));
+      record_->bytes.append(reinterpret_cast<const char*>(screen.data()), screen.size() * sizeof(SDL_FPoint));
       Note(item.mesh->uv.size());
-      record_->append(reinterpret_cast<const char*>(item.mesh->uv.data()),
-                      item.mesh->uv.size() * sizeof(Vec2));
+      record_->bytes.append(reinterpret_cast<const char*>(item.mesh->uv.data()),
+                            item.mesh->uv.size() * sizeof(Vec2));
       Note(item.mesh->triangles.size());
-      record_->append(reinterpret_cast<const char*>(item.mesh->triangles.data()),
-                      item.mesh->triangles.size() * sizeof(int));
+      record_->bytes.append(reinterpret_cast<const char*>(item.mesh->triangles.data()),
+                            item.mesh->triangles.size() * sizeof(int));
       continue;
     }
+    if (!Visible(bounds)) continue;
     if (m.shader == Shader::Masked && DrawBoard(screen, *item.mesh, item.renderer->material)) continue;
     DrawTriangles(screen, *item.mesh, m.GetTexture("_MainTex").get(), m.color);
     if (m.shader == Shader::Masked)
@@ -346,29 +339,6 @@ void SceneDrawer::DrawTexturedTriangles(const std::vector<SDL_FPoint>& screen, c
   }
   if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);  // opacity is tracked for the software path only
   SDL_RenderGeometry(renderer_, t, out.data(), static_cast<int>(out.size()), nullptr, 0);
-}
-
-bool SceneDrawer::CaptureFrame() {
-  int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
-  frameRgb_.resize(static_cast<size_t>(w) * h * 3);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, frameRgb_.data(), w * 3) != 0) {
-    Log::Error(std::string("ReadScreen: ") + SDL_GetError());
-    frameRgb_.clear();
-    frameW_ = frameH_ = 0;
-    return false;
-  }
-  frameW_ = w;
-  frameH_ = h;
-  return true;
-}
-
-bool SceneDrawer::CopyFrame(std::vector<uint8_t>& rgb, int& width, int& height) const {
-  if (frameRgb_.empty()) return false;
-  rgb = frameRgb_;
-  width = frameW_;
-  height = frameH_;
-  return true;
 }
 
 }  // namespace platform::sdl

@@ -1,6 +1,12 @@
 // The drawing routine both back ends share: one SDL_Renderer (a window's, or a software
 // renderer over an off-screen surface) draws the loaded scenes the same way.
 //
+// The frame is kept in a target texture between frames and copied to the renderer's
+// target each frame; a frame redraws only the rectangle where its draw calls' inputs differ
+// from the last frame's (see frame_damage.h), clipped, and keeps the rest. The software
+// renderer draws every kind of call here to the same pixels clipped or not, so the kept
+// frame is the frame a full redraw gives (tests/render/partial_redraw_test.cpp).
+//
 // Call order per frame: Render(), then CaptureFrame() if the frame is wanted, before the
 // owner presents it. Upload/Release serve the device's texture calls. Destroy the drawer
 // before its renderer.
@@ -20,6 +26,7 @@
 #include "platform/board_compose.h"
 #include "platform/bytes.h"
 #include "platform/color.h"
+#include "platform/frame_damage.h"
 #include "platform/math.h"
 #include "platform/texture.h"
 
@@ -38,7 +45,9 @@ namespace sdl {
 
 class SceneDrawer {
  public:
-  explicit SceneDrawer(SDL_Renderer* renderer);
+  // `frameFormat`: the pixel format of the renderer's own target, which the kept frame
+  // takes so that blending gives what drawing there directly gave.
+  SceneDrawer(SDL_Renderer* renderer, Uint32 frameFormat);
   ~SceneDrawer();
   SceneDrawer(const SceneDrawer&) = delete;
   SceneDrawer& operator=(const SceneDrawer&) = delete;
@@ -54,13 +63,19 @@ class SceneDrawer {
   // texts, sprites, texture contents by version, projected vertices) instead of drawing, and
   // compares the notes with those of the last Render: a field assigned anywhere is seen.
   bool Changed();
-  // Reads the renderer's target into the frame copy (RGB, top row first).
+  // Reads the frame into the frame copy (RGB, top row first): the rows redrawn since the
+  // last capture.
   bool CaptureFrame();
+  // The kept frame is gone (a GPU renderer lost its target textures): the next Render
+  // draws everything.
+  void ForgetFrame() { frameKept_ = false; }
   bool CopyFrame(std::vector<uint8_t>& rgb, int& width, int& height) const;
 
   int64_t frame() const { return frame_; }
   // Board rows composed since the drawer was made (tests and benchmarks).
   int64_t boardRowsComposed() const;
+  // The pixels the last Render redrew (tests and benchmarks).
+  PixelRect lastRedrawn() const { return lastRedrawn_; }
 
  private:
   // While recording (see Changed) every draw call notes the inputs it would draw from and
@@ -69,14 +84,24 @@ class SceneDrawer {
   bool recording() const { return record_ != nullptr; }
   template <class T>
   void Note(const T& value) {
-    record_->append(reinterpret_cast<const char*>(&value), sizeof(T));
+    record_->bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
   }
   void NoteText(const std::string& text) {
     Note(text.size());
-    record_->append(text);
+    record_->bytes.append(text);
   }
   void NoteTexture(const Texture* tex);
-  std::string Record();  // the notes of the current scene
+  // Starts the notes of a draw call that touches at most `bounds` (screen pixels).
+  void NoteCall(const Rect& bounds);
+  FrameNotes Record();  // the notes of the current scene
+
+  // ---- the kept frame (sdl_frame.cpp)
+  bool KeepFrame(int w, int h);  // makes the target texture; false: draw straight to the screen
+  void DrawScene(const PixelRect* clip);
+  // While part of the frame is redrawn: whether a call touching `bounds` reaches it. Every
+  // draw call notes its bounds (NoteCall) when recording and skips itself when not Visible;
+  // one that sets its own clip rectangle intersects it with *clip_ and puts *clip_ back.
+  bool Visible(const Rect& bounds) const { return !clip_ || Overlaps(bounds, *clip_); }
 
   // ---- world (sdl_draw.cpp)
   struct Owned;
@@ -105,13 +130,28 @@ class SceneDrawer {
   void DrawText(const Text& text, ColorF color, float scale);
   void FillRoundedRect(const Rect& r, float radius, ColorF color);
   TTF_Font* Font(bool bold, int pixelSize);
+
+  // ---- pre-rasterised shapes (sdl_shape_cache.cpp)
+  // Recording within Render: a rounded rectangle (FillRoundedRect's arguments) is on screen.
+  void NoteShape(const Rect& r, float radius, SDL_Color c);
+  // Draws the fan `v`, `idx` of that rectangle from its cached picture; false: draw it.
+  bool DrawCachedShape(const Rect& r, float radius, SDL_Color c, const std::vector<SDL_Vertex>& v,
+                       const std::vector<int>& idx);
+  void EvictShapes();
   void EvictText();
 
   SDL_Renderer* renderer_;
   bool softwareRenderer_ = false;
-  std::string* record_ = nullptr;  // set while recording
-  std::string drawn_;              // the notes of the last Render
+  FrameNotes* record_ = nullptr;  // set while recording
+  FrameNotes drawn_;              // the notes of the last Render
   int64_t frame_ = 0;
+
+  Uint32 frameFormat_;
+  SDL_Texture* frameTexture_ = nullptr;
+  bool frameKept_ = false;           // frameTexture_ shows what drawn_ describes
+  const PixelRect* clip_ = nullptr;  // set while redrawing part of the frame
+  PixelRect lastRedrawn_;
+  PixelRect uncaptured_;  // redrawn since the last capture
 
   // GPU copies made here, with the texture each was made for. The texture pointer is only
   // compared, never followed: a texture may die while no device is current, and a handle
@@ -156,6 +196,23 @@ class SceneDrawer {
     int64_t lastUsed = 0;
   };
   std::map<TextKey, TextEntry> textCache_;
+  const TextEntry& RenderedText(TextKey key);  // from the cache, rendered on a miss
+
+  // The recording pass is Render's: it also notes what only drawing needs (the meshes that
+  // map changed rows, the boards and shapes on screen).
+  bool rendering_ = false;
+  struct ShapeKey {
+    float x, y, w, h, radius;
+    uint8_t r, g, b, a;
+    auto Tie() const { return std::tie(x, y, w, h, radius, r, g, b, a); }
+    bool operator<(const ShapeKey& o) const { return Tie() < o.Tie(); }
+  };
+  struct ShapeEntry {
+    SDL_Texture* texture = nullptr;  // made once the shape stays put for a second frame
+    int64_t firstSeen = 0, lastSeen = 0;
+  };
+  std::map<ShapeKey, ShapeEntry> shapes_;
+  bool shapeErrorLogged_ = false;
 };
 
 }  // namespace sdl

@@ -143,14 +143,17 @@ void SceneDrawer::DrawImage(const Image& image, ColorF color, float scale) {
   Rect r = rect->ScreenRect();
   if (r.w <= 0 || r.h <= 0) return;
   if (recording()) {
+    NoteCall(r);
     Note(r);
     Note(color);
     Note(image.cornerRadius * scale);
     Note(image.preserveAspect);
     NoteTexture(image.sprite ? image.sprite->texture.get() : nullptr);
     if (image.sprite) Note(image.sprite->rect);
+    if (!image.sprite || !image.sprite->texture) NoteShape(r, image.cornerRadius * scale, ToSdl(color));
     return;
   }
+  if (!Visible(r)) return;
   if (!image.sprite || !image.sprite->texture) {
     FillRoundedRect(r, image.cornerRadius * scale, color);
     return;
@@ -183,6 +186,7 @@ void SceneDrawer::DrawImage(const Image& image, ColorF color, float scale) {
 }
 
 void SceneDrawer::FillRoundedRect(const Rect& r, float radius, ColorF color) {
+  const float rawRadius = radius;
   SDL_Color c = ToSdl(color);
   if (c.a == 0) return;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -212,6 +216,7 @@ void SceneDrawer::FillRoundedRect(const Rect& r, float radius, ColorF color) {
     idx.push_back(i);
     idx.push_back(i == rim ? 1 : i + 1);
   }
+  if (DrawCachedShape(r, rawRadius, c, v, idx)) return;
   SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
                      static_cast<int>(idx.size()));
 }
@@ -237,7 +242,18 @@ void SceneDrawer::DrawText(const Text& text, ColorF color, float scale) {
   int size = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
   SDL_Color c = ToSdl(color);
   if (c.a == 0) return;
+  TextKey key{
+      text.text, size, std::max(0, static_cast<int>(r.w)), static_cast<int>(text.align), text.bold, c.r,
+      c.g,       c.b};
+  // The recording pass renders a new text too: its size places it.
+  const TextEntry& e = RenderedText(std::move(key));
+  float x = r.x + (r.w - e.w) * 0.5f;
+  if (text.align == Text::Align::Left) x = r.x;
+  if (text.align == Text::Align::Right) x = r.x + r.w - e.w;
+  SDL_FRect dst{x, r.y + (r.h - e.h) * 0.5f, static_cast<float>(e.w), static_cast<float>(e.h)};
+  const Rect bounds{dst.x, dst.y, dst.w, dst.h};
   if (recording()) {
+    NoteCall(bounds);
     NoteText(text.text);
     Note(r);
     Note(size);
@@ -246,37 +262,33 @@ void SceneDrawer::DrawText(const Text& text, ColorF color, float scale) {
     Note(text.align);
     return;
   }
-  TextKey key{
-      text.text, size, std::max(0, static_cast<int>(r.w)), static_cast<int>(text.align), text.bold, c.r,
-      c.g,       c.b};
+  if (!e.texture || !Visible(bounds)) return;
+  SDL_SetTextureAlphaMod(e.texture, c.a);
+  SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
+}
+
+const SceneDrawer::TextEntry& SceneDrawer::RenderedText(TextKey key) {
   auto it = textCache_.find(key);
   if (it == textCache_.end()) {
-    TTF_Font* font = Font(text.bold, size);
-    if (!font) return;
     TextEntry entry;
-    TTF_SetFontWrappedAlign(font, WrappedAlign(text.align));
-    if (SDL_Surface* s =
-            TTF_RenderUTF8_Blended_Wrapped(font, text.text.c_str(), {c.r, c.g, c.b, 255}, key.wrapWidth)) {
-      entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
-      entry.w = s->w;
-      entry.h = s->h;
-      SDL_FreeSurface(s);
+    if (TTF_Font* font = Font(key.bold, key.size)) {
+      TTF_SetFontWrappedAlign(font, WrappedAlign(static_cast<Text::Align>(key.align)));
+      if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), {key.r, key.g, key.b, 255},
+                                                          key.wrapWidth)) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        entry.w = s->w;
+        entry.h = s->h;
+        SDL_FreeSurface(s);
+      }
+      if (!entry.texture)
+        Log::Error("Text: cannot draw \"" + key.text + "\": " + SDL_GetError());
+      else
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     }
-    if (!entry.texture)
-      Log::Error("Text: cannot draw \"" + text.text + "\": " + SDL_GetError());
-    else
-      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     it = textCache_.emplace(std::move(key), entry).first;  // a failure is kept too: logged once
   }
   it->second.lastUsed = frame_;
-  if (!it->second.texture) return;
-  const TextEntry& e = it->second;
-  float x = r.x + (r.w - e.w) * 0.5f;
-  if (text.align == Text::Align::Left) x = r.x;
-  if (text.align == Text::Align::Right) x = r.x + r.w - e.w;
-  SDL_FRect dst{x, r.y + (r.h - e.h) * 0.5f, static_cast<float>(e.w), static_cast<float>(e.h)};
-  SDL_SetTextureAlphaMod(e.texture, c.a);
-  SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
+  return it->second;
 }
 
 void SceneDrawer::EvictText() {
