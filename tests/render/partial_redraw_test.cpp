@@ -80,6 +80,8 @@ struct Board {
   TexturePtr painting, lineArt;
   MaterialPtr material;
   GameObject* panel = nullptr;
+  GameObject* maskView = nullptr;  // a masked view over the board, as a scroll view has
+  GameObject* maskContent = nullptr;
   Image* shade = nullptr;
   Image* icon = nullptr;
   Text* label = nullptr;
@@ -130,6 +132,16 @@ class PartialRedrawTest : public RenderTest {
       b.panel = &b.shade->gameObject();
       b.icon = &ImageAt(*b.panel, "icon", {17.3f, 30.6f}, {93, 71}, {0.8f, 0.4f, 1, 0.9f});
       b.icon->sprite = Sprite::Whole(iconPicture);
+      Image& view = ImageAt(root, "view", {420.4f, 150.3f}, {150, 120}, {1, 1, 1, 0.3f});
+      view.gameObject().AddComponent<RectMask>();
+      b.maskView = &view.gameObject();
+      Image& content =
+          ImageAt(*b.maskView, "content", {-30.2f, -20.7f}, {260, 200}, {0.3f, 0.7f, 0.4f, 0.7f});
+      content.cornerRadius = 24;
+      b.maskContent = &content.gameObject();
+      // A translucent strip drawn after the masked view, reaching past the part a stroke
+      // under the view redraws: blended twice there if the mask's clip leaked out.
+      ImageAt(root, "veil", {330, 230}, {300, 60}, {0.9f, 0.2f, 0.5f, 0.5f});
       ImageAt(root, "bar", {0, 0}, {1280, 34}, {0.2f, 0.3f, 0.8f, 1}).cornerRadius = 9;
       GameObject& label = root.AddChild("label");
       label.AddComponent<UiRect>().Place({0, 0}, {300, 200}, {400, 60}, {0, 0});
@@ -195,6 +207,14 @@ TEST_F(PartialRedrawTest, KeptFramesMatchFramesDrawnFromScratch) {
        },
        true},
       {"the label's text", [](Board& b) { b.label->text = "Stickers and patterns"; }, true},
+      {"a stroke under the masked view",
+       [](Board& b) {
+         Paint(*b.painting, 200, 40, 300, 120, {240, 200, 20, 255});
+       },
+       true},
+      {"the masked content scrolled",
+       [](Board& b) { b.maskContent->GetComponent<UiRect>()->anchoredPosition.y -= 17.4f; }, true},
+      {"the mask widened", [](Board& b) { b.maskView->GetComponent<UiRect>()->sizeDelta.x += 31; }, true},
       {"the panel hidden", [](Board& b) { b.panel->SetActive(false); }, false},
       {"nothing", [](Board&) {}, true},
       {"the tint of the board",

@@ -63,20 +63,30 @@ void SceneDrawer::DrawWidgets() {
 }
 
 void SceneDrawer::SetClip(const Rect* clip) {
-  if (recording()) {  // a clip that moves changes what shows, as a moved widget would
-    Note(clip != nullptr);
-    if (clip) Note(*clip);
+  if (recording()) {
+    // A mask that moves or resizes changes what its content shows there, like a draw call.
+    if (clip) {
+      NoteCall(*clip);
+      Note(*clip);
+    }
     return;
   }
+  // During a partial redraw every clip stays inside the part being redrawn (clip_).
+  const SDL_Rect part = clip_ ? SDL_Rect{clip_->x, clip_->y, clip_->w, clip_->h} : SDL_Rect{};
   if (!clip) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, clip_ ? &part : nullptr);
     return;
   }
   // Whole pixels that the rectangle covers at least half of, as the fills round.
   const int x0 = static_cast<int>(std::lround(clip->x)), y0 = static_cast<int>(std::lround(clip->y));
   const int x1 = static_cast<int>(std::lround(clip->x + clip->w));
   const int y1 = static_cast<int>(std::lround(clip->y + clip->h));
-  const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  if (clip_) {
+    SDL_Rect both{};
+    if (!SDL_IntersectRect(&r, &part, &both)) both = SDL_Rect{part.x, part.y, 0, 0};
+    r = both;
+  }
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
@@ -129,10 +139,12 @@ void SceneDrawer::DrawParticles(const ParticleEffect& effect, float scale, float
     const Rect box{cx + p.position.x * scale - size * 0.5f, cy + p.position.y * scale - size * 0.5f, size,
                    size};
     if (recording()) {  // every particle moves each frame: a playing burst keeps the frame drawn
+      NoteCall(box);
       Note(box);
       Note(c);
       continue;
     }
+    if (!Visible(box)) continue;
     FillRoundedRect(box, p.round ? size * 0.5f : size * 0.2f, c);
   }
 }
