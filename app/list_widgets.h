@@ -25,15 +25,16 @@ platform::Vec2 FitPicture(const PictureEntry& picture, platform::Vec2 box);
 // A picture card under `parent`: an object named `name` whose image shows the stored
 // progress (plain white paper until a thumbnail is set), with a button; a picture with line
 // art carries it as its one child, drawn over the thumbnail; a blank sheet has no children.
-platform::Button& PictureCard(platform::GameObject& parent, const std::string& name, const PictureEntry& picture,
-                              platform::Vec2 size, std::function<void()> onClick);
+platform::Button& PictureCard(platform::GameObject& parent, const std::string& name,
+                              const PictureEntry& picture, platform::Vec2 size,
+                              std::function<void()> onClick);
 
 // An arrow button: a coloured round plate with the icon on it. The object named `name` holds
 // the icon's image and the button, so a list's SetButtonActive/SetButtonInactive tint the
 // icon; the plate fades with it (FadeWithGraphic). Answers the button's object.
-platform::GameObject& ArrowButton(platform::GameObject& parent, const std::string& name, const std::string& icon,
-                                  ColorF plate, platform::Vec2 anchor, platform::Vec2 pos, float size,
-                                  std::function<void()> onClick);
+platform::GameObject& ArrowButton(platform::GameObject& parent, const std::string& name,
+                                  const std::string& icon, ColorF plate, platform::Vec2 anchor,
+                                  platform::Vec2 pos, float size, std::function<void()> onClick);
 
 // Keeps `target`'s opacity at its rest opacity times that of `source`.
 class FadeWithGraphic : public platform::Behaviour {

@@ -58,7 +58,7 @@ void BuildMainScene(Scene& scene) {
   auto& list = container.AddComponent<ScrollListManager>();
   list.horizontalList = true;
   list.useButtons = true;
-  list.dragArea = &area;
+  area.AddComponent<ListDragArea>().list = &list;
   container.AddComponent<TransformToUi>();
 
   // Even spacing, wide enough for the widest card beside a neighbour.
@@ -68,8 +68,9 @@ void BuildMainScene(Scene& scene) {
   ScrollListManager* listPtr = &list;
   for (size_t i = 0; i < pictures.size(); ++i) {
     const auto index = static_cast<int32_t>(i);
-    Button& card = PictureCard(container, "Item" + std::to_string(i), pictures[i], FitPicture(pictures[i], layout.box),
-                               ClickThen([listPtr, index] { listPtr->OnItemClicked(index); }));
+    Button& card =
+        PictureCard(container, "Item" + std::to_string(i), pictures[i], FitPicture(pictures[i], layout.box),
+                    ClickThen([listPtr, index] { listPtr->OnItemClicked(index); }));
     card.gameObject().localPosition = {spacing * static_cast<float>(i), 0, 0};
     card.gameObject().AddComponent<TransformToUi>();
     list.itemKeys.push_back(pictures[i].key);

@@ -13,9 +13,9 @@
 namespace app {
 
 struct PictureEntry {
-  std::string key;                // the preference key of its stored progress
-  platform::TexturePtr lineArt;   // nullptr: a blank sheet
-  std::string fileName;           // a player's picture: its file name; else empty
+  std::string key;               // the preference key of its stored progress
+  platform::TexturePtr lineArt;  // nullptr: a blank sheet
+  std::string fileName;          // a player's picture: its file name; else empty
 };
 
 inline constexpr int kBlankSheets = 3;

@@ -31,7 +31,8 @@ void ScrollListManager::LoadGame(int32_t index) {
   selection::RememberLaunch(saveIndexString, index);
   GameObject& container = gameObject();
   if (index >= 0 && static_cast<size_t>(index) < container.childCount()) {
-    ColoringBookManager::maskTexIndex = container.GetChild(static_cast<size_t>(index))->childCount() > 0 ? index : -1;
+    ColoringBookManager::maskTexIndex =
+        container.GetChild(static_cast<size_t>(index))->childCount() > 0 ? index : -1;
   } else {
     Log::Info("Picture list: no item " + std::to_string(index) + "; opening a blank sheet");
     ColoringBookManager::maskTexIndex = -1;

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "canvas/coloring_book_manager.h"
-#include "platform/input.h"
 #include "platform/time.h"
 
 using namespace platform;
@@ -38,20 +37,6 @@ void ScrollListManager::Start() {
 }
 
 void ScrollListManager::Update() {
-  if (dragArea) {
-    if (Input::GetMouseButtonDown(0)) {
-      pressOnList_ = PressStartsDrag(Input::mousePosition());
-      pressAt_ = Input::mousePosition();
-      Vec3 at = gameObject().localPosition;
-      containerAtPress_ = lastAxis_ = AxisOf(at);
-      velocity_ = 0;
-    }
-    if (pressOnList_ && Input::GetMouseButton(0)) FollowDrag();
-    if (Input::GetMouseButtonUp(0)) {
-      if (dragging_) EndDrag();
-      pressOnList_ = false;
-    }
-  }
   Glide();
   ScaleItems(false);
   RefreshButtons();
@@ -185,36 +170,32 @@ std::string ScrollListManager::KeyOf(int32_t index) const {
 // ---- drag, glide and scale ----
 
 float ScrollListManager::ReferenceScale() const {
+  if (auto* rect = gameObject().GetComponent<UiRect>()) {
+    const Vec2 k = rect->PixelsPerReference();
+    return std::max(1e-3f, horizontalList ? k.x : k.y);
+  }
   for (const GameObject* o = &gameObject(); o; o = o->parent())
     if (auto* canvas = o->GetComponent<UiCanvas>()) return std::max(1e-3f, canvas->ScaleFactor());
   return 1;
 }
 
-bool ScrollListManager::PressStartsDrag(Vec2 screen) const {
-  const GraphicRaycaster* raycaster = nullptr;
-  for (const GameObject* o = dragArea; o && !raycaster; o = o->parent())
-    raycaster = o->GetComponent<GraphicRaycaster>();
-  if (!raycaster) return false;
-  std::vector<UiRaycastResult> hits;
-  raycaster->Raycast({screen}, hits);
-  if (hits.empty()) return false;
-  // Only a press whose topmost widget belongs to the list: the arrows sit outside it.
-  for (const GameObject* o = hits.front().gameObject; o; o = o->parent())
-    if (o == dragArea) return true;
-  return false;
+void ScrollListManager::OnBeginDrag(const PointerEventData& event) {
+  dragging_ = true;
+  lerping = false;
+  gliding_ = false;
+  pressAt_ = event.pressPosition;
+  Vec3 at = gameObject().localPosition;
+  containerAtPress_ = lastAxis_ = AxisOf(at);
+  velocity_ = 0;
+  OnDrag(event);
 }
 
-void ScrollListManager::FollowDrag() {
-  const Vec2 p = Input::mousePosition();
+void ScrollListManager::OnDrag(const PointerEventData& event) {
+  if (!dragging_) return;
   const float scale = ReferenceScale();
   // Screen y runs down, the container's y up.
-  const float moved = horizontalList ? (p.x - pressAt_.x) / scale : (pressAt_.y - p.y) / scale;
-  if (!dragging_) {
-    if (std::fabs(moved) < kDragThreshold) return;
-    dragging_ = true;
-    lerping = false;
-    gliding_ = false;
-  }
+  const float moved =
+      horizontalList ? (event.position.x - pressAt_.x) / scale : (pressAt_.y - event.position.y) / scale;
   float lo = 0, hi = 0;
   if (!snapPositions.empty()) {
     lo = *std::min_element(snapPositions.begin(), snapPositions.end()) - kOverscroll;
@@ -229,7 +210,8 @@ void ScrollListManager::FollowDrag() {
   SetCurrentCharacter();
 }
 
-void ScrollListManager::EndDrag() {
+void ScrollListManager::OnEndDrag(const PointerEventData& /*event*/) {
+  if (!dragging_) return;
   dragging_ = false;
   if (snapPositions.empty()) return;
   Vec3 local = gameObject().localPosition;
@@ -261,8 +243,8 @@ void ScrollListManager::Glide() {
 }
 
 void ScrollListManager::ScaleItems(bool immediately) {
-  const float k = immediately ? 1 : 1 - std::pow(1 - std::clamp(lerpingSpeed * 2, 0.0f, 1.0f),
-                                                 Time::deltaTime() * 60);
+  const float k =
+      immediately ? 1 : 1 - std::pow(1 - std::clamp(lerpingSpeed * 2, 0.0f, 1.0f), Time::deltaTime() * 60);
   for (int32_t s = 0; s < ItemCount(); ++s) {
     GameObject* item = listOfCharacters[static_cast<size_t>(s)];
     if (!item) continue;

@@ -6,10 +6,13 @@
 // Lifecycle (one carousel per visit of the list scene):
 //   Start   fills snapPositions and listOfCharacters from the items, places the container on
 //           item firstPos (the picture opened last, else 0) and shows the thumbnails
-//   Update  follows a drag or swipe of the list, then glides the container toward
-//           newLerpPosition and eases every item toward its scale
+//   Update  glides the container toward newLerpPosition and eases every item toward its
+//           scale
+// A drag that begins on an item (or on the area of a ListDragArea) moves the list with the
+// pointer; on release it glides to the nearest item, carried on a little by a swipe's speed.
 // Positions are the container's localPosition in the parent's reference pixels, y up; a
-// view component (TransformToUi) carries them onto the widgets.
+// view component (TransformToUi) carries them onto the widget; the items' localScale is
+// their size in widget layout.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +26,7 @@
 #include "platform/object.h"
 #include "platform/ui.h"
 
-class ScrollListManager : public platform::Behaviour {
+class ScrollListManager : public platform::Behaviour, public platform::DragHandler {
  public:
   // ---- configured by the scene ----
   std::string saveIndexString = "ColoringList";
@@ -35,8 +38,6 @@ class ScrollListManager : public platform::Behaviour {
   // (a player's own picture is stored under a key made from its file name); an empty or
   // missing entry means saveIndexString followed by i.
   std::vector<std::string> itemKeys;
-  // The widget a press must start on to drag the list (nullptr: no dragging).
-  platform::GameObject* dragArea = nullptr;
 
   // ---- internal state ----
   std::vector<float> snapPositions;
@@ -66,6 +67,8 @@ class ScrollListManager : public platform::Behaviour {
   platform::SpritePtr LoadImage(const std::string& key, bool update);
   // The same at the picture's own size: a picture is stored at the size of its line art.
   platform::SpritePtr LoadImage(const std::string& key, bool update, int width, int height);
+  // What LoadImage does, for any list of the process (the sheet grid shares the cache).
+  static platform::SpritePtr Thumbnail(const std::string& key, bool update, int width, int height);
   void SetNewPos(int32_t num);
   void SetCurrentCharacter();
   void BackwardButtonPressed();
@@ -91,30 +94,42 @@ class ScrollListManager : public platform::Behaviour {
   // the frame after its release (a release on an item then does not open it).
   bool dragging() const { return dragging_; }
 
+  void OnBeginDrag(const platform::PointerEventData& event) override;
+  void OnDrag(const platform::PointerEventData& event) override;
+  void OnEndDrag(const platform::PointerEventData& event) override;
+
   bool Invoke(std::string_view operation, const platform::Args& args) override;
   bool SetField(std::string_view field, const platform::Args& args) override;
   std::optional<std::string> GetField(std::string_view field) const override;
-
-  // How far (reference pixels) a press must move along the list to become a drag.
-  static constexpr float kDragThreshold = 12;
 
  private:
   int32_t SlotCount() const { return static_cast<int32_t>(snapPositions.size()); }
   int32_t ItemCount() const { return static_cast<int32_t>(listOfCharacters.size()); }
   float& AxisOf(platform::Vec3& v) const { return horizontalList ? v.x : v.y; }
   int32_t ItemInSlot(int32_t slot) const;
-  void FollowDrag();
-  void EndDrag();
   void Glide();
   void ScaleItems(bool immediately);
-  float ReferenceScale() const;  // screen pixels per reference pixel
-  bool PressStartsDrag(platform::Vec2 screen) const;
+  float ReferenceScale() const;  // screen pixels per reference pixel of the container's moves
 
-  bool pressOnList_ = false;
   bool dragging_ = false;
-  bool releasedDrag_ = false;  // the drag ended this frame; cleared in the next
-  bool gliding_ = false;       // a glide after a drag: the current item follows the container
+  bool gliding_ = false;  // a glide after a drag: the current item follows the container
   platform::Vec2 pressAt_{};
   float containerAtPress_ = 0;
   float lastAxis_ = 0, velocity_ = 0;  // reference pixels per second along the list
+};
+
+// On a widget around the list (the area between the arrows): a drag that begins on it, off
+// the items, moves the list too.
+class ListDragArea : public platform::Behaviour, public platform::DragHandler {
+ public:
+  ScrollListManager* list = nullptr;
+  void OnBeginDrag(const platform::PointerEventData& event) override {
+    if (list) list->OnBeginDrag(event);
+  }
+  void OnDrag(const platform::PointerEventData& event) override {
+    if (list) list->OnDrag(event);
+  }
+  void OnEndDrag(const platform::PointerEventData& event) override {
+    if (list) list->OnEndDrag(event);
+  }
 };

@@ -64,6 +64,10 @@ SpritePtr ScrollListManager::LoadImage(const std::string& key, bool update) {
 }
 
 SpritePtr ScrollListManager::LoadImage(const std::string& key, bool update, int width, int height) {
+  return Thumbnail(key, update, width, height);
+}
+
+SpritePtr ScrollListManager::Thumbnail(const std::string& key, bool update, int width, int height) {
   if (!update)
     if (auto it = allTexturesDic.find(key); it != allTexturesDic.end()) return it->second;
   if (width <= 0 || height <= 0) return nullptr;

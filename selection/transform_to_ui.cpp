@@ -7,7 +7,6 @@ using namespace platform;
 void TransformToUi::Awake() {
   if (auto* rect = gameObject().GetComponent<UiRect>()) {
     basePosition_ = rect->anchoredPosition;
-    baseSize_ = rect->sizeDelta;
     captured_ = true;
   }
   Apply();
@@ -20,5 +19,4 @@ void TransformToUi::Apply() {
   if (!rect || !captured_) return;
   const GameObject& o = gameObject();
   rect->anchoredPosition = {basePosition_.x + o.localPosition.x, basePosition_.y - o.localPosition.y};
-  rect->sizeDelta = {baseSize_.x * o.localScale.x, baseSize_.y * o.localScale.y};
 }

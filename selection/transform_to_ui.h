@@ -1,8 +1,7 @@
-// Shows an object's transform on its widget rectangle: the carousel moves its container and
-// scales its items through localPosition and localScale, which widget layout does not read.
-// Once a frame, after every Update, the rectangle's anchored position becomes its position at
-// creation plus localPosition (reference pixels, y up), and its size its size at creation
-// times localScale.
+// Shows an object's localPosition on its widget rectangle: the carousel moves its container
+// and places its items through localPosition, which widget layout does not read (it does read
+// localScale). Once a frame, after every Update, the rectangle's anchored position becomes its
+// position at creation plus localPosition (reference pixels, y up).
 #pragma once
 
 #include "platform/math.h"
@@ -16,6 +15,6 @@ class TransformToUi : public platform::Behaviour {
   void Apply();
 
  private:
-  platform::Vec2 basePosition_{}, baseSize_{};
+  platform::Vec2 basePosition_{};
   bool captured_ = false;
 };
