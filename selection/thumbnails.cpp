@@ -72,26 +72,21 @@ SpritePtr ScrollListManager::Thumbnail(const std::string& key, bool update, int 
     if (auto it = allTexturesDic.find(key); it != allTexturesDic.end()) return it->second;
   if (width <= 0 || height <= 0) return nullptr;
   const size_t expected = size_t(width) * size_t(height) * 4;
+  // Decoded piece by piece from the store straight into the texture's memory: no copy of
+  // the text, no intermediate buffer of pixels.
   TexturePtr texture;
-  std::string problem;
-  // The text goes straight from the store into the texture's memory: no copy of it, and no
-  // intermediate buffer of pixels.
-  const bool stored = Preferences::ReadString(key, [&](std::string_view text) {
-    if (text.size() % 4 != 0 || Base64DecodedSize(text) != expected) {
-      problem = text.size() % 4 != 0 ? "not base64"
-                                     : std::to_string(Base64DecodedSize(text)) + " bytes, expected " +
-                                           std::to_string(expected);
-      return;
-    }
+  size_t storedBytes = 0;
+  const Preferences::Base64Read read = Preferences::ReadBase64(key, [&](size_t bytes) -> uint8_t* {
+    storedBytes = bytes;
+    if (bytes != expected) return nullptr;
     texture = std::make_shared<Texture>(width, height, TextureFormat::RGBA8);
-    if (!Base64DecodeInto(text, texture->rawData(), expected)) {
-      texture.reset();
-      problem = "not base64";
-    }
+    return texture->rawData();
   });
-  if (!stored) return nullptr;  // never stored: no thumbnail, the cache as it was
-  if (!texture) {
-    LogUnusable(key, problem);
+  if (read == Preferences::Base64Read::Absent) return nullptr;  // never stored: the cache as it was
+  if (read != Preferences::Base64Read::Done) {
+    LogUnusable(key, read == Preferences::Base64Read::Refused
+                         ? std::to_string(storedBytes) + " bytes, expected " + std::to_string(expected)
+                         : std::string("not base64"));
     return nullptr;
   }
   texture->name = "thumbnail:" + key;
