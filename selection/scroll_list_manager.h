@@ -116,6 +116,7 @@ class ScrollListManager : public platform::Behaviour, public platform::DragHandl
   platform::Vec2 pressAt_{};
   float containerAtPress_ = 0;
   float lastAxis_ = 0, velocity_ = 0;  // reference pixels per second along the list
+  double lastMoveAt_ = 0;              // unscaled time of the drag's last move
 };
 
 // On a widget around the list (the area between the arrows): a drag that begins on it, off
