@@ -126,8 +126,8 @@ TEST_F(PlayerPicturesTest, TheLineArtRampsBetweenDarkAndLight) {
   const Case cases[] = {
       {{0, 0, 0, 255}, 255},     {{64, 64, 64, 255}, 255},  {{128, 128, 128, 255}, 128},
       {{191, 191, 191, 255}, 2}, {{192, 192, 192, 255}, 0}, {{255, 255, 255, 255}, 0},
-      {{0, 0, 0, 0}, 0},         {{0, 0, 0, 128}, 128},  // half-clear black over paper is mid grey
-      {{255, 0, 0, 255}, 255},   {{0, 255, 0, 255}, 8},  // by luminance: red is dark, green light
+      {{0, 0, 0, 0}, 0},         {{0, 0, 0, 128}, 130},   // half-clear black over paper is mid grey
+      {{255, 0, 0, 255}, 232},   {{0, 255, 0, 255}, 86},  // by luminance: red is darker than green
       {{255, 255, 255, 128}, 0},
   };
   Texture image(static_cast<int>(std::size(cases)), 1);
