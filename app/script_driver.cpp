@@ -1,6 +1,5 @@
 #include "app/script_driver.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,7 +8,7 @@
 #include "app/assets.h"
 #include "app/paint_scene.h"
 #include "app/scenes.h"
-#include "app/script_nav.h"
+#include "app/script_flow.h"
 #include "app/script_ui.h"
 #include "canvas/coloring_book_manager.h"
 #include "platform/args.h"
@@ -274,8 +273,8 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
     for (const std::string& url : OpenedUrls()) out << url << "\n";
   } else if (auto handled = (EnsureStorage(), ExecuteUiCommand(w, out))) {
     return *handled;
-  } else if (auto nav = ExecuteNavCommand(w, out)) {
-    return *nav;
+  } else if (auto flowHandled = ExecuteFlowCommand(w, out)) {
+    return *flowHandled;
   } else {
     throw ScriptError{"unknown command '" + cmd + "'"};
   }
@@ -392,15 +391,8 @@ int Run(const RunOptions& o) {
     EnsureStorage();
     SceneManager::Get().LoadScene(kFirstScene);
     SceneManager::Get().ApplyPending();
-    auto last = std::chrono::steady_clock::now();
-    for (;;) {
-      const auto now = std::chrono::steady_clock::now();
-      // A long stall (a dragged window) counts as one ordinary frame, not a jump in time.
-      double dt = std::chrono::duration<double>(now - last).count();
-      if (dt > 0.1) dt = kScriptFrame;
-      last = now;
-      if (!Engine::Step(dt)) break;
-    }
+    // Draws only what changed and sleeps while nothing happens (platform/frame_pacing.h).
+    Engine::RunInteractive();
   }
   SceneManager::Get().Reset();
   Engine::Shutdown();

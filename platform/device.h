@@ -25,7 +25,8 @@ class Device {
 
   // Reads window and input events, feeding Input and Screen. False once the user asked to quit.
   virtual bool PollEvents() = 0;
-  // Copies the texture's CPU data to its GPU copy (creating it as needed).
+  // The texture's CPU copy was applied (Texture::Apply). The GPU copy may take it now or,
+  // as both back ends do, take the rows it changed the next time the texture is drawn.
   virtual void Upload(Texture& tex) = 0;
   // The texture is being destroyed.
   virtual void Release(Texture& tex) = 0;
@@ -36,6 +37,13 @@ class Device {
   virtual bool ReadScreen(std::vector<uint8_t>& rgb, int& width, int& height) = 0;
   virtual void Present() = 0;
   virtual bool headless() const = 0;
+
+  // For a loop that redraws only what changed (Engine::Step with Redraw::WhenChanged):
+  // whether Render would draw something other than the frame last drawn, because the
+  // scene's drawable state changed or the window lost its picture (exposed, resized).
+  virtual bool NeedsRender() { return true; }
+  // Sleeps until an input or window event is waiting or `seconds` have passed.
+  virtual void WaitForEvents(double seconds);
 };
 
 // The process's device, or nullptr (pure unit tests run without one).

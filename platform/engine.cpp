@@ -1,6 +1,8 @@
 #include "platform/engine.h"
 
+#include <chrono>
 #include <exception>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/audio.h"
@@ -20,6 +22,7 @@ Device* currentDevice = nullptr;
 std::unique_ptr<Device> ownedDevice;
 bool quitFlag = false;
 bool stepping = false;
+FrameReport lastReport;
 
 // Behaviours of the loaded objects at the moment of the call. Passes walk such a copy, so
 // objects created by a callback wait for the next pass and destroyed ones are only
@@ -71,11 +74,25 @@ void LateUpdatePass() {
     if (b->started && Runs(*b)) Call(*b, "LateUpdate", [&] { b->LateUpdate(); });
 }
 
+FrameReport Report(bool drew) {
+  const TaskScheduler::Demand demand = TaskScheduler::Get().Pending();
+  FrameReport r;
+  r.drew = drew;
+  // Input fed but not yet taken (a release that came in the press's frame) is the next
+  // frame's, whether or not another event arrives.
+  r.nextFrameTasks = demand.nextFrame || Input::queuedCount() > 0;
+  r.endOfFrameTasks = demand.endOfFrame;
+  if (demand.hasTimed && Time::timeScale() > 0)
+    r.secondsUntilTask = (demand.firstResumeAt - Time::time()) / Time::timeScale();
+  return r;
+}
+
 void FreshSession() {
   Engine::Shutdown();
   quitFlag = false;
   Time::Reset();
   Input::Reset();
+  lastReport = {};
   UiEvents::Reset();
 }
 
@@ -106,7 +123,11 @@ void Engine::Shutdown() {
   ownedDevice.reset();
 }
 
-bool Engine::Step(double delta) {
+void Device::WaitForEvents(double seconds) {
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+bool Engine::Step(double delta, Redraw redraw) {
   if (stepping) {
     Log::Error("Engine::Step called during a frame; ignored");
     return !quitFlag;
@@ -134,15 +155,22 @@ bool Engine::Step(double delta) {
   LateUpdatePass();
   Audio::Update();
 
-  if (Device* d = CurrentDevice()) Log::Guarded("Render", [&] { d->Render(); });
+  Device* device = CurrentDevice();
+  bool draw = device != nullptr;
+  if (draw && redraw == Redraw::WhenChanged && !tasks.Pending().endOfFrame)
+    Log::Guarded("NeedsRender", [&] { draw = device->NeedsRender(); });
+  if (draw) Log::Guarded("Render", [&] { device->Render(); });
   tasks.ResumeEndOfFrame();
-  if (Device* d = CurrentDevice()) Log::Guarded("Present", [&] { d->Present(); });
+  if (draw) Log::Guarded("Present", [&] { device->Present(); });
 
   scenes.CollectDestroyed();
   scenes.ApplyPending();
+  lastReport = Report(draw);
   stepping = false;
   return !quitFlag;
 }
+
+FrameReport Engine::lastFrame() { return lastReport; }
 
 bool Engine::inFrame() { return stepping; }
 void Engine::Quit() { quitFlag = true; }

@@ -6,14 +6,20 @@
 //   5. Update, then HTTP transfers advance (Http::Poll), then tasks waiting for the next
 //      frame, for time or for a request
 //   6. LateUpdate, then the audio layer applies changed volumes (Audio::Update)
-//   7. Render, then tasks waiting for the end of the frame, then Present
+//   7. Render, then tasks waiting for the end of the frame, then Present (with
+//      Redraw::WhenChanged both only when something would look different)
 //   8. destroyed objects are collected, a requested scene load takes effect
+//
+// Scripted runs and tests step frames themselves and draw every frame; the game's window
+// runs RunInteractive, which draws only what changed and sleeps while nothing happens.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/device.h"
+#include "platform/frame_pacing.h"
 
 namespace platform {
 
@@ -29,10 +35,28 @@ class Engine {
   // device, then destroys the device.
   static void Shutdown();
 
+  enum class Redraw {
+    Always,       // every frame is drawn and shown
+    WhenChanged,  // drawn only when the device's NeedsRender says so or a task waits to read
+                  // the frame; otherwise the screen keeps showing the last frame drawn
+  };
   // One frame of `delta` unscaled seconds. False once quitting was requested.
   // Not reentrant: a Step asked for from inside a frame is refused and logged.
-  static bool Step(double delta);
+  static bool Step(double delta, Redraw redraw = Redraw::Always);
   static bool inFrame();  // true while a Step runs
+  // What the last Step left for the next one: whether it drew, what the tasks wait for.
+  static FrameReport lastFrame();
+
+  // The game's loop: frames until quitting, each advancing the clock by the real time since
+  // the one before, drawn only when something changed, with the waits of NextFrameWait
+  // between them (the device sleeps in its event queue). `clock` stands in for the real
+  // clock and waits (tests).
+  struct LoopClock {
+    std::function<double()> now;                // seconds, monotonic
+    std::function<void(double)> sleep;          // plain sleep
+    std::function<void(double)> waitForEvents;  // sleep that an event ends early
+  };
+  static void RunInteractive(const LoopClock* clock = nullptr);
 
   static void Quit();
   static bool quitRequested();

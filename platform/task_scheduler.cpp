@@ -61,6 +61,29 @@ size_t TaskScheduler::liveCount(const Behaviour* owner) const {
                        [owner](auto& e) { return !e->dead && e->owner == owner; });
 }
 
+TaskScheduler::Demand TaskScheduler::Pending() const {
+  Demand d;
+  for (const auto& e : entries_) {
+    if (e->dead || e->task.done()) continue;
+    const auto& promise = e->task.handle().promise();
+    switch (promise.wait) {
+      case WaitKind::Seconds:
+        if (!d.hasTimed || promise.resumeAt < d.firstResumeAt) d.firstResumeAt = promise.resumeAt;
+        d.hasTimed = true;
+        break;
+      case WaitKind::EndOfFrame:
+        d.endOfFrame = true;
+        break;
+      case WaitKind::Request:  // requests are polled once a frame
+      case WaitKind::NextFrame:
+      case WaitKind::None:  // a foreign awaitable: resumed as the next frame
+        d.nextFrame = true;
+        break;
+    }
+  }
+  return d;
+}
+
 void TaskScheduler::RunPass(Pass pass) {
   ++busy_;
   // Only the tasks present when the pass begins; ones started meanwhile carry this

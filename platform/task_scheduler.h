@@ -35,6 +35,15 @@ class TaskScheduler {
   void ResumeFrameTasks();
   void ResumeEndOfFrame();
 
+  // What the live tasks wait for, so that an idle loop knows how long it may sleep.
+  struct Demand {
+    bool nextFrame = false;    // a task resumes in the next frame (or polls a request there)
+    bool endOfFrame = false;   // a task reads the next frame drawn
+    double firstResumeAt = 0;  // scaled time of the earliest timed wait, when hasTimed
+    bool hasTimed = false;
+  };
+  Demand Pending() const;
+
   // Tasks kept and not cancelled, in total or for one behaviour (tests).
   size_t liveCount() const;
   size_t liveCount(const Behaviour* owner) const;

@@ -185,12 +185,15 @@ TexturePtr DecodeImage(const uint8_t* bytes, size_t size, const std::string& wha
   return tex;
 }
 
+std::atomic<uint64_t> nextTextureId{1};  // textures may be made off the main thread (downloads)
+
 }  // namespace
 
 Texture::Texture(int width, int height, TextureFormat format)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       format_(format),
+      id_(nextTextureId++),
       data_(PixelBytes(width, height, format == TextureFormat::RGBA8 ? 4 : 3)) {
   ++liveTextures;
 }
@@ -209,7 +212,16 @@ bool Texture::LoadRawTextureData(const uint8_t* bytes, size_t size) {
                std::to_string(data_.size()) + (name.empty() ? "" : " (" + name + ")"));
     return false;
   }
-  if (size) std::memcpy(data_.data(), bytes, size);
+  // Comparing first costs about what the copy would and tells the consumers which rows to
+  // take again: a brush stroke changes a band of rows, an undo usually most of them.
+  const size_t rowBytes = static_cast<size_t>(width_) * bytesPerPixel();
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* row = data_.data() + y * rowBytes;
+    const uint8_t* in = bytes + y * rowBytes;
+    if (std::memcmp(row, in, rowBytes) == 0) continue;
+    std::memcpy(row, in, rowBytes);
+    pendingRows_.Add(y);
+  }
   return true;
 }
 
@@ -228,6 +240,7 @@ void Texture::SetPixel32(int x, int y, Rgba c) {
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   uint8_t* p = data_.data() + (static_cast<size_t>(y) * width_ + x) * bytesPerPixel();
+  pendingRows_.Add(y);
   p[0] = c.r;
   p[1] = c.g;
   p[2] = c.b;
@@ -236,8 +249,17 @@ void Texture::SetPixel32(int x, int y, Rgba c) {
 
 void Texture::Apply() {
   ++uploads_;
+  if (!pendingRows_.empty()) ++contentVersion_;
+  appliedRows_ = pendingRows_;
+  pendingRows_ = {};
   gpuDirty = true;
   if (Device* d = CurrentDevice()) d->Upload(*this);
+}
+
+RowSpan Texture::ChangedRowsSince(int64_t seen) const {
+  if (seen == uploads_) return {};
+  if (seen == uploads_ - 1) return appliedRows_;
+  return {0, height_};
 }
 
 TexturePtr LoadTextureFile(const std::string& path, int64_t maxPixels) {

@@ -13,6 +13,24 @@
 namespace platform {
 
 enum class TextureFormat { RGBA8, RGB8 };
+
+// A range of picture rows [begin, end), bottom row 0; empty when begin >= end.
+struct RowSpan {
+  int begin = 0, end = 0;
+  bool empty() const { return begin >= end; }
+  int count() const { return empty() ? 0 : end - begin; }
+  void Add(int row) { Add(RowSpan{row, row + 1}); }
+  void Add(RowSpan o) {
+    if (o.empty()) return;
+    if (empty()) {
+      *this = o;
+    } else {
+      begin = begin < o.begin ? begin : o.begin;
+      end = end > o.end ? end : o.end;
+    }
+  }
+  friend bool operator==(const RowSpan&, const RowSpan&) = default;
+};
 enum class FilterMode { Point, Bilinear };
 enum class WrapMode { Clamp, Repeat };
 
@@ -35,8 +53,14 @@ class Texture {
 
   // Replaces the CPU copy with `size` bytes in this texture's layout (bottom row first).
   // A size other than byteSize() logs a line and changes nothing; answers whether it loaded.
+  // Only rows that differ are written, and only they count as changed for the next Apply.
   bool LoadRawTextureData(const uint8_t* bytes, size_t size);
-  uint8_t* rawData() { return data_.data(); }  // write, then Apply()
+  // Writable access: what a caller does with it is unknown, so the next Apply publishes
+  // every row as changed. Read through a const Texture to keep row tracking precise.
+  uint8_t* rawData() {
+    pendingRows_ = {0, height_};
+    return data_.data();
+  }
   const uint8_t* rawData() const { return data_.data(); }
 
   // Pixel reads; (0, 0) is the bottom-left pixel; coordinates are clamped.
@@ -44,13 +68,24 @@ class Texture {
   Rgba GetPixel32(int x, int y) const;
   void SetPixel32(int x, int y, Rgba c);  // CPU copy only, until Apply()
 
-  // Uploads the whole CPU copy to the device (one upload per call). Without a device it
-  // only counts. uploadCount() is for tests and benchmarks.
+  // Publishes the CPU copy to the device, which takes it at the next draw that uses this
+  // texture (only the rows changed since then). Without a device it only counts. Every
+  // Apply adds one to uploadCount(): consumers of the picture (the GPU copy, composed
+  // boards, the redraw check) compare it with the count they last took.
   void Apply();
   int64_t uploadCount() const { return uploads_; }
   // Textures alive in the process: tests and benchmarks check that temporary images are
   // released and nothing piles up.
   static int64_t liveCount();
+  // The rows a consumer that took the picture at upload count `seen` must take again:
+  // none when it is current, the rows the last Apply published when it is one behind,
+  // every row when it is further behind (or new: pass -1).
+  RowSpan ChangedRowsSince(int64_t seen) const;
+  // Counts the Applies that published a changed row: the redraw check compares it, so an
+  // Apply of an unchanged picture (a brush held still) does not make the frame redraw.
+  int64_t contentVersion() const { return contentVersion_; }
+  // Unique in the process, never reused: a new texture at a freed one's address is told apart.
+  uint64_t id() const { return id_; }
 
   // Back ends keep their GPU object here.
   void* gpuHandle = nullptr;
@@ -59,8 +94,11 @@ class Texture {
  private:
   int width_, height_;
   TextureFormat format_;
+  uint64_t id_;
   PageBuffer data_;
-  int64_t uploads_ = 0;
+  int64_t uploads_ = 0, contentVersion_ = 0;
+  RowSpan pendingRows_;  // written since the last Apply
+  RowSpan appliedRows_;  // what the last Apply published
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -102,6 +102,27 @@ TEST_F(SdlDeviceTest, ResizingTheWindowResizesTheScreen) {
   EXPECT_EQ(Screen::height(), 1280);
 }
 
+TEST_F(SdlDeviceTest, AResizedOrExposedWindowIsDrawnAgain) {
+  ASSERT_NE(window, nullptr);
+  LoadNow("plain", [](Scene& s) { PixelCamera(s, 640, 360); });
+  auto drew = [] {
+    Engine::Step(kFrame, Engine::Redraw::WhenChanged);
+    return Engine::lastFrame().drew;
+  };
+  drew();
+  EXPECT_FALSE(drew()) << "nothing changed";
+  SDL_SetWindowSize(window, 700, 400);
+  EXPECT_TRUE(drew());
+  EXPECT_FALSE(drew());
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  exposed.window.windowID = SDL_GetWindowID(window);
+  SDL_PushEvent(&exposed);
+  EXPECT_TRUE(drew()) << "the window lost its picture";
+  EXPECT_FALSE(drew());
+}
+
 TEST_F(SdlDeviceTest, QuitEndsTheLoop) {
   EXPECT_TRUE(Engine::Step(kFrame));
   SDL_Event quit{};

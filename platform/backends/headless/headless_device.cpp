@@ -36,6 +36,7 @@ class HeadlessDevice : public Device {
   }
   void Present() override { SDL_RenderPresent(renderer_); }
   bool headless() const override { return true; }
+  bool NeedsRender() override { return drawer_->Changed(); }
 
  private:
   SDL_Surface* surface_;

@@ -1,6 +1,8 @@
 // The windowed back end: a resizable SDL window, its renderer, and mouse and touch input.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -36,6 +38,7 @@ class SdlDevice : public Device {
     drawer_->Render();
     unpresented_ = true;
     captured_ = false;
+    repaint_ = false;
   }
   // A GPU read stalls the pipeline, so a window's frame is read only when asked for,
   // between Render and Present (where end-of-frame tasks run). After Present only a copy
@@ -50,6 +53,13 @@ class SdlDevice : public Device {
     unpresented_ = false;
   }
   bool headless() const override { return false; }
+  bool NeedsRender() override { return repaint_ || drawer_->Changed(); }
+  void WaitForEvents(double seconds) override {
+    // SDL 2.26 sleeps in the X11 (or Wayland) connection here rather than polling, as long
+    // as no joystick or sensor subsystem is open. A null event leaves the event queued.
+    const int ms = static_cast<int>(std::ceil(std::max(seconds, 0.0) * 1000));
+    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+  }
 
  private:
   void UpdateScreenSize() {
@@ -68,6 +78,7 @@ class SdlDevice : public Device {
   SDL_Renderer* renderer_;
   std::unique_ptr<sdl::SceneDrawer> drawer_;
   bool quit_ = false, unpresented_ = false, captured_ = false;
+  bool repaint_ = true;  // the window's picture was lost (shown, exposed, resized)
   bool fingerDown_ = false;
   SDL_FingerID finger_ = 0;  // the first finger down drives the pointer
 };
@@ -90,7 +101,11 @@ bool SdlDevice::PollEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          repaint_ = true;
         break;
+
       // Touches also arrive as synthetic mouse events (SDL_TOUCH_MOUSEID); the finger
       // events below handle them, so those are skipped.
       case SDL_MOUSEBUTTONDOWN:

@@ -26,13 +26,14 @@ SDL_Color ToSdl(ColorF c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByt
 constexpr double kTriangleProductLimit = 2147483648.0 / 4 / 2;
 constexpr int kMaxSplitDepth = 8;
 
-bool IsOpaque(const Texture& tex) {
-  if (tex.format() == TextureFormat::RGB8) return true;
-  const uint8_t* p = tex.rawData();
+bool RowOpaque(const uint8_t* row, int width) {
   uint8_t all = 255;
-  for (size_t i = 3; i < tex.byteSize(); i += 4) all &= p[i];
+  for (int x = 0; x < width; ++x) all &= row[x * 4 + 3];
   return all == 255;
 }
+
+// Board textures unused for this many frames are dropped (a scene left behind).
+constexpr int64_t kBoardKeepFrames = 60;
 
 SDL_Vertex Midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
   return {{(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f},
@@ -81,6 +82,8 @@ SceneDrawer::SceneDrawer(SDL_Renderer* renderer) : renderer_(renderer) {
 
 SceneDrawer::~SceneDrawer() {
   for (auto& [handle, tex] : owned_) SDL_DestroyTexture(handle);
+  for (auto& [key, board] : boards_)
+    if (board.texture) SDL_DestroyTexture(board.texture);
   for (auto& [key, entry] : textCache_) SDL_DestroyTexture(entry.texture);
   for (auto& [key, font] : fonts_)
     if (font) TTF_CloseFont(font);
@@ -93,26 +96,32 @@ bool SceneDrawer::Owns(const Texture& tex) const {
 }
 
 void SceneDrawer::Upload(Texture& tex) {
-  if (tex.width() <= 0 || tex.height() <= 0) return;
-  if (!Owns(tex)) {
-    bool rgba = tex.format() == TextureFormat::RGBA8;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24,
-                                       SDL_TEXTUREACCESS_STREAMING, tex.width(), tex.height());
-    if (!t) {
-      Log::Error("Upload: cannot create a " + std::to_string(tex.width()) + " x " +
-                 std::to_string(tex.height()) + " texture: " + SDL_GetError());
-      tex.gpuHandle = nullptr;
-      return;
+  // Nothing to do now: Apply marked the texture, and Prepared takes its changed rows if and
+  // when it is drawn. A painting shown only through its composed board is never copied.
+  (void)tex;
+}
+
+void SceneDrawer::UploadRows(SDL_Texture* t, Owned* owned, const uint8_t* data, int w, int h, int bpp,
+                             RowSpan rows) {
+  rows.begin = std::max(rows.begin, 0);
+  rows.end = std::min(rows.end, h);
+  if (rows.empty()) return;
+  const size_t pitch = static_cast<size_t>(w) * bpp;
+  if (owned && softwareRenderer_ && bpp == 4) {
+    if (owned->rowTranslucent.size() != static_cast<size_t>(h)) {
+      owned->rowTranslucent = PageBuffer(static_cast<size_t>(h));
+      owned->translucentRows = 0;
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);  // SDL starts textures with NONE
-    owned_[t] = {&tex, false};
-    tex.gpuHandle = t;
+    for (int y = rows.begin; y < rows.end; ++y) {
+      const uint8_t translucent = RowOpaque(data + y * pitch, w) ? 0 : 1;
+      owned->translucentRows += int{translucent} - int{owned->rowTranslucent[y]};
+      owned->rowTranslucent[y] = translucent;
+    }
   }
-  auto* handle = static_cast<SDL_Texture*>(tex.gpuHandle);
-  if (softwareRenderer_) owned_[handle].opaque = IsOpaque(tex);
-  // The CPU copy is page aligned, which keeps this copy on glibc's fast memcpy path.
-  SDL_UpdateTexture(handle, nullptr, tex.rawData(), tex.width() * tex.bytesPerPixel());
-  tex.gpuDirty = false;
+  // Picture buffers are page aligned, and so is every row of a 1024-pixel picture, which
+  // keeps this copy on glibc's fast memcpy path.
+  const SDL_Rect r{0, rows.begin, w, rows.count()};
+  SDL_UpdateTexture(t, &r, data + rows.begin * pitch, static_cast<int>(pitch));
 }
 
 void SceneDrawer::Release(Texture& tex) {
@@ -125,15 +134,37 @@ void SceneDrawer::Release(Texture& tex) {
 }
 
 SDL_Texture* SceneDrawer::Prepared(Texture& tex) {
-  if (!Owns(tex) || tex.gpuDirty) Upload(tex);
-  if (!Owns(tex)) return nullptr;
+  if (tex.width() <= 0 || tex.height() <= 0) return nullptr;
+  const Texture& cpu = tex;  // reads must not mark every row as written
+  if (!Owns(tex)) {
+    bool rgba = tex.format() == TextureFormat::RGBA8;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24,
+                                       SDL_TEXTUREACCESS_STREAMING, tex.width(), tex.height());
+    if (!t) {
+      Log::Error("Upload: cannot create a " + std::to_string(tex.width()) + " x " +
+                 std::to_string(tex.height()) + " texture: " + SDL_GetError());
+      tex.gpuHandle = nullptr;
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);  // SDL starts textures with NONE
+    owned_[t] = {&tex};
+    tex.gpuHandle = t;
+  }
   auto* t = static_cast<SDL_Texture*>(tex.gpuHandle);
+  Owned& owned = owned_[t];
+  if (owned.seen != tex.uploadCount() || tex.gpuDirty) {
+    RowSpan rows = owned.seen < 0 ? RowSpan{0, tex.height()} : tex.ChangedRowsSince(owned.seen);
+    UploadRows(t, &owned, cpu.rawData(), tex.width(), tex.height(), tex.bytesPerPixel(), rows);
+    owned.seen = tex.uploadCount();
+    tex.gpuDirty = false;
+  }
   SDL_SetTextureScaleMode(t,
                           tex.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   return t;
 }
 
 void SceneDrawer::Render() {
+  drawn_ = Record();
   ++frame_;
   Camera* camera = Camera::main();
   SDL_Color bg = ToSdl(camera ? camera->backgroundColor : colors::kWhite);
@@ -143,6 +174,31 @@ void SceneDrawer::Render() {
   if (camera) DrawWorld(*camera);
   DrawWidgets();
   EvictText();
+  EvictBoards();
+}
+
+bool SceneDrawer::Changed() { return frame_ == 0 || Record() != drawn_; }
+
+std::string SceneDrawer::Record() {
+  std::string notes;
+  record_ = &notes;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  Note(w);
+  Note(h);
+  Camera* camera = Camera::main();
+  Note(ToSdl(camera ? camera->backgroundColor : colors::kWhite));
+  if (camera) DrawWorld(*camera);
+  DrawWidgets();
+  record_ = nullptr;
+  return notes;
+}
+
+void SceneDrawer::NoteTexture(const Texture* tex) {
+  Note(tex ? tex->id() : 0);
+  if (!tex) return;
+  Note(tex->contentVersion());
+  Note(tex->filterMode);
 }
 
 void SceneDrawer::DrawWorld(const Camera& camera) {
@@ -170,23 +226,98 @@ void SceneDrawer::DrawWorld(const Camera& camera) {
       screen.push_back({p.x, p.y});
     }
     const Material& m = *item.renderer->material;
+    if (recording()) {
+      Note(m.shader);
+      Note(m.color);
+      NoteTexture(m.GetTexture("_MainTex").get());
+      if (m.shader == Shader::Masked) NoteTexture(m.GetTexture("_MaskTex").get());
+      Note(screen.size());
+      record_->append(reinterpret_cast<const char*>(screen.data()), screen.size() * sizeof(SDL_FPoint));
+      Note(item.mesh->uv.size());
+      record_->append(reinterpret_cast<const char*>(item.mesh->uv.data()),
+                      item.mesh->uv.size() * sizeof(Vec2));
+      Note(item.mesh->triangles.size());
+      record_->append(reinterpret_cast<const char*>(item.mesh->triangles.data()),
+                      item.mesh->triangles.size() * sizeof(int));
+      continue;
+    }
+    if (m.shader == Shader::Masked && DrawBoard(screen, *item.mesh, item.renderer->material)) continue;
     DrawTriangles(screen, *item.mesh, m.GetTexture("_MainTex").get(), m.color);
     if (m.shader == Shader::Masked)
       if (TexturePtr mask = m.GetTexture("_MaskTex")) DrawTriangles(screen, *item.mesh, mask.get(), m.color);
   }
 }
 
+bool SceneDrawer::DrawBoard(const std::vector<SDL_FPoint>& screen, const Mesh& mesh, const MaterialPtr& m) {
+  TexturePtr main = m->GetTexture("_MainTex"), mask = m->GetTexture("_MaskTex");
+  if (!BoardComposer::Fits(main.get(), mask.get())) return false;
+  auto it = boards_.find(m.get());
+  if (it != boards_.end() && it->second.material.expired()) {  // the address of a dead material
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    boards_.erase(it);
+    it = boards_.end();
+  }
+  if (it == boards_.end()) it = boards_.emplace(m.get(), Board{m}).first;
+  Board& b = it->second;
+  b.lastUsed = frame_;
+  const SDL_Color tint = ToSdl(m->color);
+  // Rows composed in a frame that could not use the board still owe their upload.
+  b.unuploaded.Add(b.composer.Update(main, mask, {tint.r, tint.g, tint.b, tint.a}));
+  if (!b.composer.exact()) return false;
+  const int w = b.composer.width(), h = b.composer.height();
+  int tw = 0, th = 0;
+  if (b.texture && (SDL_QueryTexture(b.texture, nullptr, nullptr, &tw, &th) != 0 || tw != w || th != h)) {
+    SDL_DestroyTexture(b.texture);
+    b.texture = nullptr;
+  }
+  if (!b.texture) {
+    b.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!b.texture) {
+      Log::Error("Board: cannot create a " + std::to_string(w) + " x " + std::to_string(h) +
+                 " texture: " + SDL_GetError());
+      return false;
+    }
+    SDL_SetTextureScaleMode(b.texture, SDL_ScaleModeNearest);
+    b.unuploaded = {0, h};
+  }
+  UploadRows(b.texture, nullptr, b.composer.pixels(), w, h, 4, b.unuploaded);
+  b.unuploaded = {};
+  DrawTexturedTriangles(screen, mesh, b.texture, w, h, true, colors::kWhite);  // the tint is composed in
+  return true;
+}
+
+void SceneDrawer::EvictBoards() {
+  for (auto it = boards_.begin(); it != boards_.end();)
+    if (it->second.material.expired() || frame_ - it->second.lastUsed > kBoardKeepFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = boards_.erase(it);
+    } else {
+      ++it;
+    }
+}
+
+int64_t SceneDrawer::boardRowsComposed() const {
+  int64_t n = 0;
+  for (const auto& [key, b] : boards_) n += b.composer.rowsComposed();
+  return n;
+}
+
 void SceneDrawer::DrawTriangles(const std::vector<SDL_FPoint>& screen, const Mesh& mesh, Texture* tex,
                                 ColorF tint) {
   SDL_Texture* t = tex ? Prepared(*tex) : nullptr;
   if (tex && !t) return;
+  bool opaque = t && owned_[t].opaque();
+  DrawTexturedTriangles(screen, mesh, t, tex ? tex->width() : 0, tex ? tex->height() : 0, opaque, tint);
+}
+
+void SceneDrawer::DrawTexturedTriangles(const std::vector<SDL_FPoint>& screen, const Mesh& mesh,
+                                        SDL_Texture* t, int texW, int texH, bool opaque, ColorF tint) {
   if (t) {  // the tint travels in the vertex colours
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
   } else {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   }
-  float texW = tex ? static_cast<float>(tex->width()) : 0, texH = tex ? static_cast<float>(tex->height()) : 0;
   bool hasUv = mesh.uv.size() == screen.size();
   int n = static_cast<int>(screen.size());
   SDL_Color color = ToSdl(tint);
@@ -199,20 +330,21 @@ void SceneDrawer::DrawTriangles(const std::vector<SDL_FPoint>& screen, const Mes
   for (size_t k = 0; k + 2 < mesh.triangles.size(); k += 3) {
     int a = mesh.triangles[k], b = mesh.triangles[k + 1], c = mesh.triangles[k + 2];
     if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
-    EmitTriangle(vertex(a), vertex(b), vertex(c), texW, texH, t && softwareRenderer_, 0, out);
+    EmitTriangle(vertex(a), vertex(b), vertex(c), static_cast<float>(texW), static_cast<float>(texH),
+                 t && softwareRenderer_, 0, out);
   }
   if (out.empty()) return;
   if (t && softwareRenderer_) {
     // Opaque pictures drawn without blending look the same and draw about three times
     // faster in the software renderer (measured: 1280 x 720 quad, 20 ms against 6 ms).
-    bool opaque = owned_[t].opaque && color.a == 255;
-    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(t, opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // One call per triangle: given several triangles in one call, SDL 2.26's software path
     // left a pair of the split triangles undrawn (seen here, 1/16 of the screen white).
     for (size_t i = 0; i < out.size(); i += 3)
       SDL_RenderGeometry(renderer_, t, out.data() + i, 3, nullptr, 0);
     return;
   }
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);  // opacity is tracked for the software path only
   SDL_RenderGeometry(renderer_, t, out.data(), static_cast<int>(out.size()), nullptr, 0);
 }
 

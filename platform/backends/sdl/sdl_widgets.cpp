@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/anim/particles.h"
 #include "platform/backends/sdl/sdl_draw.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -62,6 +63,11 @@ void SceneDrawer::DrawWidgets() {
 }
 
 void SceneDrawer::SetClip(const Rect* clip) {
+  if (recording()) {  // a clip that moves changes what shows, as a moved widget would
+    Note(clip != nullptr);
+    if (clip) Note(*clip);
+    return;
+  }
   if (!clip) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
@@ -96,6 +102,7 @@ void SceneDrawer::DrawWidgetTree(GameObject& object, const std::map<const Graphi
     else if (auto* text = dynamic_cast<Text*>(g))
       DrawText(*text, color, scale);
   }
+  if (auto* particles = object.GetComponent<ParticleEffect>()) DrawParticles(*particles, scale, alpha);
   Rect inner;
   const Rect* childClip = clip;
   auto* rect = object.GetComponent<UiRect>();
@@ -109,11 +116,41 @@ void SceneDrawer::DrawWidgetTree(GameObject& object, const std::map<const Graphi
   if (childClip != clip) SetClip(clip);
 }
 
+void SceneDrawer::DrawParticles(const ParticleEffect& effect, float scale, float alpha) {
+  auto* rect = effect.gameObject().GetComponent<UiRect>();
+  if (!rect || !effect.isPlaying()) return;
+  const Rect r = rect->ScreenRect();
+  const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+  for (const ParticleEffect::Particle& p : effect.particles()) {
+    const float size = ParticleEffect::SizeOf(p) * scale;
+    if (size < 0.5f) continue;
+    ColorF c = p.color;
+    c.a *= ParticleEffect::AlphaOf(p) * alpha;
+    const Rect box{cx + p.position.x * scale - size * 0.5f, cy + p.position.y * scale - size * 0.5f, size,
+                   size};
+    if (recording()) {  // every particle moves each frame: a playing burst keeps the frame drawn
+      Note(box);
+      Note(c);
+      continue;
+    }
+    FillRoundedRect(box, p.round ? size * 0.5f : size * 0.2f, c);
+  }
+}
+
 void SceneDrawer::DrawImage(const Image& image, ColorF color, float scale) {
   auto* rect = image.gameObject().GetComponent<UiRect>();
   if (!rect) return;
   Rect r = rect->ScreenRect();
   if (r.w <= 0 || r.h <= 0) return;
+  if (recording()) {
+    Note(r);
+    Note(color);
+    Note(image.cornerRadius * scale);
+    Note(image.preserveAspect);
+    NoteTexture(image.sprite ? image.sprite->texture.get() : nullptr);
+    if (image.sprite) Note(image.sprite->rect);
+    return;
+  }
   // Off the screen or outside the clip: nothing to draw. The software renderer would still
   // copy the whole source of a flipped draw first (a list's items far off to the side).
   SDL_Rect area{0, 0, 0, 0};
@@ -206,6 +243,15 @@ void SceneDrawer::DrawText(const Text& text, ColorF color, float scale) {
   int size = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
   SDL_Color c = ToSdl(color);
   if (c.a == 0) return;
+  if (recording()) {
+    NoteText(text.text);
+    Note(r);
+    Note(size);
+    Note(c);
+    Note(text.bold);
+    Note(text.align);
+    return;
+  }
   TextKey key{
       text.text, size, std::max(0, static_cast<int>(r.w)), static_cast<int>(text.align), text.bold, c.r,
       c.g,       c.b};

@@ -1,4 +1,4 @@
-#include "app/script_nav.h"
+#include "app/script_flow.h"
 
 #include <ostream>
 
@@ -14,22 +14,17 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-void Usage(const std::vector<std::string>& w, size_t count, const char* usage) {
-  if (w.size() != count) throw ArgError{std::string("usage: ") + usage};
-}
-
 float Number(const std::string& word) {
   auto v = ParseFloat(word);
   if (!v) throw ArgError{"not a number: '" + word + "'"};
   return *v;
 }
 
-// One frame with the pointer pressed at `from`, FRAMES frames moving it, one releasing it.
 bool Drag(Vec2 from, Vec2 to, int frames) {
   Input::FeedButton(true, from);
   if (!Engine::Step(kFrame)) return false;
-  for (int k = 1; k <= frames; ++k) {
-    const float t = static_cast<float>(k) / static_cast<float>(frames);
+  for (int i = 1; i <= frames; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(frames);
     Input::FeedMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
     if (!Engine::Step(kFrame)) return false;
   }
@@ -39,18 +34,19 @@ bool Drag(Vec2 from, Vec2 to, int frames) {
 
 }  // namespace
 
-std::optional<bool> ExecuteNavCommand(const std::vector<std::string>& w, std::ostream& out) {
+std::optional<bool> ExecuteFlowCommand(const std::vector<std::string>& w, std::ostream& out) {
   const std::string& cmd = w[0];
   if (cmd == "active-scene") {
-    Usage(w, 1, "active-scene");
+    if (w.size() != 1) throw ArgError{"usage: active-scene"};
     const std::string name = SceneManager::Get().activeName();
     out << (name.empty() ? "none" : name) << "\n";
     return true;
   }
   if (cmd == "drag") {
-    Usage(w, 6, "drag X0 Y0 X1 Y1 FRAMES");
-    const auto frames = ParseInt(w[5]);
-    if (!frames || *frames < 1) throw ArgError{"drag takes a frame count of 1 or more"};
+    if (w.size() != 6) throw ArgError{"usage: drag X0 Y0 X1 Y1 FRAMES"};
+    auto frames = ParseInt(w[5]);
+    if (!frames || *frames < 1 || *frames > 6000)
+      throw ArgError{"drag takes 1 to 6000 frames, not '" + w[5] + "'"};
     return Drag({Number(w[1]), Number(w[2])}, {Number(w[3]), Number(w[4])}, *frames);
   }
   return std::nullopt;
