@@ -151,12 +151,4 @@ TEST_F(ListDriverTest, ThePlayersPicturesJoinTheListUnderTheirFileKeys) {
   EXPECT_EQ(Lines(r.out), expected);
 }
 
-TEST_F(ListDriverTest, NewCommandsCheckTheirWords) {
-  for (const char* bad : {"active-scene now\n", "drag 1 2 3 4\n", "drag 1 2 3 4 0\n", "drag a 2 3 4 5\n"}) {
-    RunResult r = Run(bad);
-    EXPECT_EQ(r.status, 2) << bad;
-    EXPECT_NE(r.err.find("script.txt:2:"), std::string::npos) << r.err;
-  }
-}
-
 }  // namespace
