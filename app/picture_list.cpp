@@ -115,6 +115,21 @@ TexturePtr LineArtFromImage(const Texture& image) {
   return art;
 }
 
+void PicturePreloader::Start() { StartCoroutine(Preload()); }
+
+Task PicturePreloader::Preload() {
+  co_await WaitForSeconds{delay};
+  for (const std::string& file : PictureFiles()) {
+    AssetTexture(file);  // cached: the list finds it read
+    co_await NextFrame{};
+  }
+  const std::string folder = PlayerPictureFolder();
+  for (const std::string& name : PlayerPictureFiles(folder)) {
+    ReadPlayerPicture(fs::path(folder) / name);
+    co_await NextFrame{};
+  }
+}
+
 const std::vector<PictureEntry>& RefreshPictureList() {
   listBuilt = true;
   std::vector<PictureEntry> list;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/object.h"
+#include "platform/task.h"
 #include "platform/texture.h"
 
 namespace app {
@@ -32,6 +34,18 @@ std::string PlayerPictureFolder();
 // The PNG files of `folder` that may become pictures, sorted by name: regular files (or links
 // to regular files inside the folder) whose name ends in ".png" in any case.
 std::vector<std::string> PlayerPictureFiles(const std::string& folder);
+
+// Reads the pictures' line art ahead of the list scenes, one file a frame, so that the first
+// visit of the list does not wait for it: put it in a scene the player waits in (the splash).
+// Whatever it has not read when its scene ends is read when the list needs it.
+class PicturePreloader : public platform::Behaviour {
+ public:
+  float delay = 0.8f;  // seconds before the first file: after the splash's intro
+  void Start() override;
+
+ private:
+  platform::Task Preload();
+};
 
 // A player's image as line art: laid over white paper, dark pixels become black outlines and
 // light ones transparent, with a soft ramp between so that edges stay smooth.

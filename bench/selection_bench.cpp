@@ -3,9 +3,11 @@
 // with 20 stored pictures measured to its first frame, and later visits served from the
 // thumbnail cache. The store lives in a folder under $TMPDIR (else /tmp).
 //
-// Cold: the first visit of the process, as a player meets it (built-in line art, the
-// player's five PNG files, the icons, fonts and sounds, and the thumbnails read for the first
-// time). FirstVisit: every thumbnail decoded again (the cache emptied before each visit).
+// Cold: the first visit of the process the player's way, after the splash and the home
+// screen (the splash reads the line art and the player's five PNG files while it shows; the
+// thumbnails are read for the first time). Without the splash (the driver's `scene MainScene`
+// first) the line art is read on the visit: about 130 ms for ours and 9 ms a file of the
+// player's, on top. FirstVisit: every thumbnail decoded again (the cache emptied before each visit).
 // LaterVisit: from the cache, only the picture opened last decoded again. The list shows the
 // current item and its neighbours in its first frame and the others over the next frames.
 #include <benchmark/benchmark.h>
@@ -54,6 +56,7 @@ void PrepareOnce() {
   if (done) return;
   done = true;
   setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   Log::SetQuiet(true);
   std::string pattern = (std::filesystem::temp_directory_path() / "coloring-list-bench-XXXXXX").string();
   if (!mkdtemp(pattern.data())) std::abort();
@@ -113,7 +116,13 @@ void Check(benchmark::State& state) {
 void BM_MainSceneColdStart(benchmark::State& state) {
   for (auto _ : state) {
     PrepareOnce();
-    // Timed from here: nothing of the list has been read in this process yet.
+    // The player's way in: the splash (which reads the line art while it shows), then the
+    // home screen; nothing of the list's thumbnails has been read in this process yet.
+    SceneManager::Get().LoadScene(app::kFirstScene);
+    SceneManager::Get().ApplyPending();
+    for (int i = 0; i < 4 * 60 && SceneManager::Get().activeName() != "HomeScene"; ++i)
+      Engine::Step(1.0 / 60);
+    for (int i = 0; i < 30; ++i) Engine::Step(1.0 / 60);
     const auto start = std::chrono::steady_clock::now();
     Visit();
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
