@@ -82,13 +82,23 @@ void LocateAssets(const char* argv0) {
   std::error_code ec;
   fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (ec && argv0) exe = fs::absolute(argv0, ec);
-  for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
+  const fs::path bin = exe.parent_path();
+  // Installed: <prefix>/bin/coloring-book beside <prefix>/share/coloring-book.
+  if (!bin.empty()) {
+    const fs::path installed = bin.parent_path() / "share" / "coloring-book";
+    if (fs::exists(installed / "icons", ec)) {
+      Files::SetAssetDir(installed.lexically_normal().string());
+      return;
+    }
+  }
+  // A build tree: the checkout's assets/ above the binary's folder.
+  for (fs::path dir = bin; !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
     if (fs::exists(dir / "assets" / "icons", ec)) {
       Files::SetAssetDir((dir / "assets").string());
       return;
     }
   }
-  Files::SetAssetDir(COLORING_ASSET_DIR);
+  Files::SetAssetDir(COLORING_ASSET_DIR);  // the source tree the build was made from
 }
 
 TexturePtr AssetTexture(const std::string& relativePath) {

@@ -9,8 +9,10 @@
 
 namespace app {
 
-// Finds the asset folder: $COLORING_ASSET_DIR, else ../assets beside the executable's folder,
-// else the source tree's assets/ the build was made from.
+// Finds the asset folder: $COLORING_ASSET_DIR; else <prefix>/share/coloring-book when the
+// executable runs installed as <prefix>/bin/coloring-book; else an assets/ folder in one of
+// the executable's parent folders (a build tree); else, as a last resort, the source
+// tree's assets/ the build was made from.
 void LocateAssets(const char* argv0);
 
 // A texture from assets/<relativePath>, cached; nullptr (logged once) when it can't be read.

@@ -5,6 +5,7 @@
 
 #include "app/assets.h"
 #include "app/audio_objects.h"
+#include "app/capture_preview.h"
 #include "app/paint_layout.h"
 #include "app/paint_tools_ui.h"
 #include "app/ui_kit.h"
@@ -160,7 +161,8 @@ void BuildTopBar(GameObject& ui, ColoringBookManager& canvas, MainManager& menu,
   canvas.musicButtonController = &music;
   canvas.musicButtonOn = AssetSprite("icons/music-on.png");
   canvas.musicButtonOff = AssetSprite("icons/music-off.png");
-  right("ScreenshotButton", "camera", palette::kSea, 48, [c] { c->OnScreenshotButtonClicked(); });
+  Button& screenshot =
+      right("ScreenshotButton", "camera", palette::kSea, 48, [c] { c->OnScreenshotButtonClicked(); });
 
   BuildToolControls(ui, canvas, menu);
 
@@ -174,6 +176,7 @@ void BuildTopBar(GameObject& ui, ColoringBookManager& canvas, MainManager& menu,
   Label(hintObj, "ClearHintText", "Tap again to clear", 22, colors::kWhite, {0.5f, 0.5f}, {0, 0}, {250, 44});
   hintObj.SetActive(false);
   confirm.hint = &hintObj;
+  BuildCapturePreview(ui, screenshot, menu);  // last of all: the preview covers the whole screen
 
   auto& keys = *ui.GetComponent<PaintShortcuts>();
   keys.home = &home;

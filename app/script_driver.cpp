@@ -8,8 +8,10 @@
 #include "app/assets.h"
 #include "app/paint_scene.h"
 #include "app/scenes.h"
+#include "app/script_capture.h"
 #include "app/script_flow.h"
 #include "app/script_ui.h"
+#include "app/startup.h"
 #include "canvas/coloring_book_manager.h"
 #include "platform/args.h"
 #include "platform/audio/audio.h"
@@ -46,6 +48,7 @@ void UseDataDir(const std::string& dir) {
   Files::MakeDirs(d);
   Log::SetFile(d + "/coloring-book.log");
   Preferences::Open(d);
+  if (storageReady || Engine::device()) Log::Info("Data folder: " + d);  // else Run logs it
   storageReady = true;
 }
 
@@ -273,6 +276,8 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
     for (const std::string& url : OpenedUrls()) out << url << "\n";
   } else if (auto handled = (EnsureStorage(), ExecuteUiCommand(w, out))) {
     return *handled;
+  } else if (auto capture = ExecuteCaptureCommand(w, out)) {
+    return *capture;
   } else if (auto flowHandled = ExecuteFlowCommand(w, out)) {
     return *flowHandled;
   } else {
@@ -284,6 +289,12 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::ostream& err) {
+  // Asking for help is never an error, whatever else the line holds.
+  for (const std::string& a : args)
+    if (a == "--help" || a == "--version") {
+      (a == "--help" ? o.help : o.version) = true;
+      return true;
+    }
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](const char* flag) -> const std::string* {
@@ -303,6 +314,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
       auto v = value("--data-dir");
       if (!v) return false;
       o.dataDir = *v;
+    } else if (a == "--cache-dir") {
+      auto v = value("--cache-dir");
+      if (!v) return false;
+      o.cacheDir = *v;
     } else if (a == "--size") {
       auto v = value("--size");
       if (!v) return false;
@@ -328,9 +343,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
       if (!v) return false;
       o.net.caFile = *v;
     } else {
-      err << "unknown option '" << a << "'\n"
-          << "usage: coloring-book [--headless] [--script FILE] [--size WxH] [--data-dir DIR]\n"
-          << "                     [--config-host URL] [--promo-host URL] [--ca-file PEM]\n";
+      err << "unknown option '" << a << "'\n";
+      PrintUsage(err);
       return false;
     }
   }
@@ -377,12 +391,21 @@ int Run(const RunOptions& o) {
     ss << f.rdbuf();
     scriptText = ss.str();
   }
-  if (!o.dataDir.empty()) UseDataDir(o.dataDir);
+  // The log file opens first, so that it starts with the version. A script without
+  // --data-dir opens its store when it names one (or at its first scene).
+  if (!o.dataDir.empty())
+    UseDataDir(o.dataDir);
+  else if (o.script.empty())
+    EnsureStorage();
+  if (!o.cacheDir.empty()) Files::SetTemporaryCachePath(o.cacheDir);
+  LogVersion();
+  if (storageReady) Log::Info("Data folder: " + Files::DataDir());
   ApplyNetSettings(o.net);
   if (!Engine::Init(o.headless, config)) {
     std::cerr << (o.headless ? "could not create the off-screen surface\n" : "could not open a window\n");
     return 1;
   }
+  LogRunningOn();
   RegisterScenes();
   int status = 0;
   if (!o.script.empty()) {

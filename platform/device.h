@@ -37,6 +37,8 @@ class Device {
   virtual bool ReadScreen(std::vector<uint8_t>& rgb, int& width, int& height) = 0;
   virtual void Present() = 0;
   virtual bool headless() const = 0;
+  // For the log: the SDL renderer drawing the window ("opengl", "software"), or "headless".
+  virtual std::string RendererName() const { return headless() ? "headless" : "unknown"; }
 
   // For a loop that redraws only what changed (Engine::Step with Redraw::WhenChanged):
   // whether Render would draw something other than the frame last drawn, because the

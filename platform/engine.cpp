@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/net/http.h"
+#include "platform/png_write_queue.h"
 #include "platform/scene.h"
 #include "platform/task_scheduler.h"
 #include "platform/time.h"
@@ -119,6 +120,7 @@ void Engine::Shutdown() {
   TaskScheduler::Get().CancelAll();
   Audio::Shutdown();  // after the objects, whose sources stop their voices as they go
   Http::Shutdown();
+  PngWriteQueue::Shared().Shutdown();  // a capture still being written is finished first
   SetCurrentDevice(nullptr);
   ownedDevice.reset();
 }

@@ -32,7 +32,7 @@ class Engine {
   // Runs without a device at all (pure tests): rendering steps are skipped.
   static void InitWithoutDevice(int width = 1280, int height = 720);
   // Destroys every object (while the device still exists), every task, closes the sound
-  // device, then destroys the device.
+  // device, finishes the PNG files still being written, then destroys the device.
   static void Shutdown();
 
   enum class Redraw {

@@ -290,7 +290,7 @@ void Graphics::Blit(const Texture& src, RenderTexture& dst) {
 RenderTexture* Graphics::active() { return activeTarget; }
 void Graphics::SetActive(RenderTexture* rt) { activeTarget = rt; }
 
-void Graphics::ReadPixels(Texture& dst, int x, int y, int w, int h) {
+bool Graphics::ReadPixels(Texture& dst, int x, int y, int w, int h) {
   // The source as rows bottom first: the active target directly, or the screen (which the
   // device hands back top row first, so rows are counted from its bottom).
   const uint8_t* src = nullptr;
@@ -305,7 +305,7 @@ void Graphics::ReadPixels(Texture& dst, int x, int y, int w, int h) {
     Device* d = CurrentDevice();
     if (!d || !d->ReadScreen(screen, sw, sh)) {
       Log::Error("ReadPixels: no screen to read");
-      return;
+      return false;
     }
     src = screen.data();
     sbpp = 3;
@@ -318,7 +318,14 @@ void Graphics::ReadPixels(Texture& dst, int x, int y, int w, int h) {
     if (sy < 0 || sy >= sh) continue;
     const uint8_t* row = src + static_cast<size_t>(topFirst ? sh - 1 - sy : sy) * sw * sbpp;
     uint8_t* out = dst.rawData() + static_cast<size_t>(j) * dst.width() * dbpp;
-    for (int i = std::max(0, -x); i < cols; ++i) {
+    const int first = std::max(0, -x);
+    if (sbpp == dbpp) {  // the screen into an RGB texture: whole rows (a capture is 2 M pixels)
+      if (cols > first)
+        std::memcpy(out + static_cast<size_t>(first) * dbpp, row + static_cast<size_t>(x + first) * sbpp,
+                    static_cast<size_t>(cols - first) * dbpp);
+      continue;
+    }
+    for (int i = first; i < cols; ++i) {
       const uint8_t* p = row + static_cast<size_t>(x + i) * sbpp;
       uint8_t* q = out + static_cast<size_t>(i) * dbpp;
       q[0] = p[0];
@@ -327,6 +334,7 @@ void Graphics::ReadPixels(Texture& dst, int x, int y, int w, int h) {
       if (dbpp == 4) q[3] = sbpp == 4 ? p[3] : 255;
     }
   }
+  return true;
 }
 
 TexturePtr Graphics::ScaledCopy(const Texture& src, int width, int height) {

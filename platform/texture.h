@@ -121,9 +121,11 @@ struct ImageLimits {
 // it in the log (an address, a path). Truncated, broken or oversized images answer nullptr.
 TexturePtr DecodeTexture(const uint8_t* bytes, size_t size, const std::string& what, ImageLimits limits);
 
-// Writes `width` x `height` RGBA or RGB pixels given bottom row first as an upright PNG.
+// Writes `width` x `height` RGBA or RGB pixels given bottom row first (or, with
+// `topRowFirst`, as a screen hands them back) as an upright PNG. The file is written under a
+// temporary name and renamed over `path`: a failed write (logged) leaves the old file.
 bool WritePng(const std::string& path, const uint8_t* bytes, int width, int height, bool rgba,
-              int compressionLevel = 1);
+              int compressionLevel = 1, bool topRowFirst = false);
 
 // An off-screen image that the render-target operations draw into.
 class RenderTexture {
@@ -145,7 +147,8 @@ class Graphics {
   static RenderTexture* active();
   static void SetActive(RenderTexture* rt);
   // Copies the active render target's rectangle (bottom-left origin) into `dst` at (0, 0).
-  static void ReadPixels(Texture& dst, int x, int y, int w, int h);
+  // False (logged) when there is no screen to read.
+  static bool ReadPixels(Texture& dst, int x, int y, int w, int h);
   // Bilinear scaled copy into a new RGBA8 texture.
   static TexturePtr ScaledCopy(const Texture& src, int width, int height);
 };

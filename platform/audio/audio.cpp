@@ -57,6 +57,13 @@ class AudioSystem {
 
   bool open() const { return open_; }
 
+  std::string Describe() {
+    if (!EnsureDevice()) return "";
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return std::string(driver ? driver : "unknown") + " driver, " + std::to_string(frequency_) + " Hz, " +
+           std::to_string(channels_) + (channels_ == 1 ? " channel" : " channels");
+  }
+
   // Decoded data for `clip` in this session's device format, loading it again after a
   // device change. False: the clip plays timed.
   bool EnsureChunk(AudioClip& clip) {
@@ -301,6 +308,7 @@ std::vector<std::string> Audio::TakePlayed() {
 }
 
 bool Audio::deviceOpen() { return AudioSystem::Get().open(); }
+std::string Audio::DeviceName() { return AudioSystem::Get().Describe(); }
 int Audio::voicesSounding() { return AudioSystem::Get().SoundingCount(); }
 void Audio::Update() { AudioSystem::Get().Update(); }
 void Audio::Shutdown() { AudioSystem::Get().Shutdown(); }

@@ -87,7 +87,10 @@ class Audio {
   static std::vector<std::string> TakePlayed();
   static constexpr size_t kPlayedKeep = 1000;
 
-  static bool deviceOpen();     // false before first use and on a silent run
+  static bool deviceOpen();  // false before first use and on a silent run
+  // Opens the device if not tried yet; answers its driver and format ("pulseaudio driver,
+  // 44100 Hz, 2 channels"), or "" when the game plays silent (logged when opening failed).
+  static std::string DeviceName();
   static int voicesSounding();  // voices now playing, one-shots included (tests)
   // Once a frame (Engine::Step): applies changed source volumes, frees finished voices.
   static void Update();

@@ -112,7 +112,9 @@ TEST_F(IdleLoop, TasksWaitingForSecondsResumeOnTimeWhileTheLoopSleeps) {
     // Idle frames come at most every 1/60 s and at least every 50 ms while nothing is due.
     EXPECT_LE(timed->framesWhileWaiting, c.realSeconds * 60 + 2);
     EXPECT_GE(timed->framesWhileWaiting, c.realSeconds / 0.05);
-    if (c.realSeconds > 0.05) EXPECT_GT(clock.eventWaits, 0) << "an idle loop waits for events";
+    if (c.realSeconds > 0.05) {
+      EXPECT_GT(clock.eventWaits, 0) << "an idle loop waits for events";
+    }
     Engine::InitWithoutDevice();  // a fresh session for the next case (quit cleared)
     LoadNow("loop", [](platform::Scene& s) { s.CreateObject("timed").AddComponent<Timed>(); });
     timed = scenes().FindFirst<Timed>();

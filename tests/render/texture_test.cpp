@@ -296,7 +296,9 @@ TEST_F(TextureTest, PngCompressionLevelIsHonouredAndLossless) {
     ASSERT_TRUE(t) << name;
     EXPECT_EQ(0, std::memcmp(t->rawData(), picture.data(), picture.size())) << name;
   }
-  EXPECT_FALSE(std::filesystem::exists(PathOf("packed.png.part"))) << "no temporary file left behind";
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("packed.png.part"))
+        << "no temporary file left behind";
 }
 
 TEST_F(TextureTest, OversizedOrBrokenFilesAreRefusedAndLogged) {

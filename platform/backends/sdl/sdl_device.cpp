@@ -53,6 +53,10 @@ class SdlDevice : public Device {
     unpresented_ = false;
   }
   bool headless() const override { return false; }
+  std::string RendererName() const override {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "unknown";
+  }
   bool NeedsRender() override { return repaint_ || drawer_->Changed(); }
   void WaitForEvents(double seconds) override {
     // SDL 2.26 sleeps in the X11 (or Wayland) connection here rather than polling, as long

@@ -1,0 +1,18 @@
+#include "app/script_capture.h"
+
+#include "platform/args.h"
+#include "platform/engine.h"
+#include "platform/png_write_queue.h"
+
+using namespace platform;
+
+namespace app {
+
+std::optional<bool> ExecuteCaptureCommand(const std::vector<std::string>& w, std::ostream&) {
+  if (w[0] != "wait-capture") return std::nullopt;
+  if (w.size() != 1) throw ArgError{"usage: wait-capture"};
+  PngWriteQueue::Shared().WaitIdle();
+  return Engine::Step(1.0 / 60);
+}
+
+}  // namespace app

@@ -1,0 +1,149 @@
+// The screenshot button through the game binary, and the game as a desktop program:
+// --help, --version and the lines its log starts with.
+#include <gmock/gmock.h>
+
+#include "driver_fixture.h"
+#include "platform/texture.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+class CaptureDriver : public GameRunTest {
+ protected:
+  std::string Cache() const { return (dir / "cache").string(); }
+  std::string CaptureFile() const { return Cache() + "/shared img.png"; }
+  // Runs the binary with `args` only, no script: its exit status and standard output.
+  static RunResult Program(const std::string& args) {
+    RunResult r;
+    FILE* pipe = popen((std::string("'") + COLORING_BOOK_BIN + "' " + args + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+  }
+};
+
+// A red stroke, then the screenshot button: the file is the frame of the press exactly
+// (the frame `screenshot` writes after `click`), so it holds the painting, and neither the
+// preview (shown from the next frame on) nor a pressed button.
+TEST_F(CaptureDriver, TheScreenshotButtonCapturesTheFrameAndShowsThePreview) {
+  const std::string frame = (dir / "frame.png").string(), after = (dir / "after.png").string();
+  RunResult r = Run(R"(picture ColoringList0 0
+scene PaintScene
+frames 1
+set paintColor 255 0 0 255
+set brushSize 40
+paint down 100 300
+frames 1
+paint move 900 300
+frames 1
+paint up 900 300
+frames 1
+get SaveShare.panel
+audio
+click ScreenshotButton
+screenshot )" + frame + R"(
+get SaveShare.panel
+audio
+wait-capture
+get ShareScripte.file
+get SaveShare.picture
+screenshot )" + after + R"(
+click PreviewCloseButton
+get SaveShare.panel
+get SaveShare.picture
+)",
+                    "--cache-dir '" + Cache() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 14u) << r.out;
+  EXPECT_EQ(lines[0], "SaveShare.panel hidden");
+  EXPECT_EQ(lines[5], "SaveShare.panel shown");
+  EXPECT_EQ(lines[9], "played click camera");
+  EXPECT_EQ(lines[10], "ShareScripte.file written");
+  EXPECT_EQ(lines[11], "SaveShare.picture 1280x720");
+  EXPECT_EQ(lines[12], "SaveShare.panel hidden");
+  EXPECT_EQ(lines[13], "SaveShare.picture 1280x720") << "closing keeps the picture";
+
+  const std::vector<uint8_t> png = ReadFile(CaptureFile());
+  ASSERT_GE(png.size(), 26u);
+  EXPECT_EQ(png[25], 2) << "RGB without alpha";
+  platform::TexturePtr shot = platform::LoadTextureFile(CaptureFile());
+  platform::TexturePtr drawn = platform::LoadTextureFile(frame);
+  platform::TexturePtr later = platform::LoadTextureFile(after);
+  ASSERT_TRUE(shot && drawn && later);
+  ASSERT_EQ(shot->width(), 1280);
+  ASSERT_EQ(shot->height(), 720);
+  EXPECT_EQ(0, std::memcmp(shot->rawData(), drawn->rawData(), shot->byteSize()))
+      << "the capture is the frame of the press";
+  EXPECT_NE(0, std::memcmp(shot->rawData(), later->rawData(), shot->byteSize())) << "the preview came after";
+  int red = 0;
+  for (int y = 0; y < shot->height(); ++y)
+    for (int x = 0; x < shot->width(); ++x)
+      if (shot->GetPixel32(x, y) == Rgba{255, 0, 0, 255}) ++red;
+  EXPECT_GT(red, 20000) << "the stroke is in the picture";
+  EXPECT_THAT(r.err, HasSubstr("[info] Screen captured to " + CaptureFile()));
+}
+
+TEST_F(CaptureDriver, ComponentFieldsAndOperationsByName) {
+  RunResult r = Run(R"(scene PaintScene
+frames 1
+get SaveShare.pictureHolder
+get SaveShare.pictureHolderPanel
+get ShareScripte.captures
+get ShareScripte.file
+call ScreenshotCaptured
+get SaveShare.panel
+call ShowPictureHolder 1
+call ScreenshotCaptured
+get SaveShare.panel
+call Cancel
+get SaveShare.panel
+get ShareScripte.path
+)",
+                    "--cache-dir '" + Cache() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "SaveShare.pictureHolder set\nSaveShare.pictureHolderPanel set\nShareScripte.captures 0\n"
+            "ShareScripte.file none\nSaveShare.panel hidden\nSaveShare.panel shown\nSaveShare.panel hidden\n"
+            "ShareScripte.path " +
+                CaptureFile() + "\n");
+}
+
+TEST_F(CaptureDriver, HelpAndVersionExitAtOnce) {
+  RunResult version = Program("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("coloring-book ") + COLORING_VERSION + "\n");
+  // --help wins wherever it stands, even beside options that would be refused.
+  for (const char* args : {"--help", "--headless --help", "--size 1x1 --help"}) {
+    RunResult help = Program(args);
+    EXPECT_EQ(help.status, 0) << args;
+    for (const char* option :
+         {"--size WxH", "--data-dir DIR", "--cache-dir DIR", "--script FILE", "--headless",
+          "--config-host URL", "--promo-host URL", "--ca-file PEM", "--help", "--version"})
+      EXPECT_THAT(help.out, HasSubstr("  " + std::string(option) + " ")) << args;
+  }
+  EXPECT_EQ(Program("--no-such-option").status, 2);
+}
+
+TEST_F(CaptureDriver, TheLogStartsWithTheVersionAndWhatTheGameRunsOn) {
+  RunResult r =
+      Run("frames 1\n", "--data-dir '" + (dir / "data").string() + "' --cache-dir '" + Cache() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::stringstream log;
+  log << std::ifstream(dir / "data" / "coloring-book.log").rdbuf();
+  const auto lines = Lines(log.str());
+  ASSERT_GE(lines.size(), 6u) << log.str();
+  EXPECT_EQ(lines[0], std::string("[info] coloring-book ") + COLORING_VERSION);
+  EXPECT_EQ(lines[1], "[info] Data folder: " + (dir / "data").string());
+  EXPECT_EQ(lines[2], "[info] Renderer: headless");
+  EXPECT_THAT(lines[3], HasSubstr("[info] Audio: dummy driver, "));
+  EXPECT_EQ(lines[4], "[info] Cache folder: " + Cache());
+  EXPECT_THAT(lines[5], HasSubstr("[info] Assets: "));
+  EXPECT_EQ(r.err.substr(0, log.str().size()), log.str()) << "the same lines go to standard error";
+}
+
+}  // namespace
