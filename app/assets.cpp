@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/picture_list.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -14,7 +15,7 @@ namespace app {
 namespace {
 
 // Built-in pictures, in the order the picture list shows them.
-const char* const kPictureFiles[] = {
+const std::vector<std::string> kPictureFiles = {
     "pictures/house.png",  "pictures/fish.png",     "pictures/flower_pot.png", "pictures/cat.png",
     "pictures/rocket.png", "pictures/dinosaur.png", "pictures/car.png",        "pictures/train.png",
     "pictures/owl.png",    "pictures/castle.png",   "pictures/mandala.png",    "pictures/turtle.png",
@@ -44,16 +45,30 @@ std::map<std::string, TexturePtr>& Cache() {
   return cache;
 }
 
-std::vector<TexturePtr>& Masks() {
+std::vector<TexturePtr>& BuiltInMasks() {
   static std::vector<TexturePtr> masks;
   static bool loaded = false;
   if (!loaded) {
     loaded = true;
-    for (const char* file : kPictureFiles)
+    for (const std::string& file : kPictureFiles)
       if (auto t = AssetTexture(file)) masks.push_back(t);
   }
   return masks;
 }
+
+// The canvas's mask list, entry i for picture i of the list (nullptr for a blank sheet),
+// followed by the driver's additions.
+std::vector<TexturePtr>& Masks() {
+  static std::vector<TexturePtr> masks;
+  return masks;
+}
+
+std::vector<TexturePtr>& AddedMasks() {
+  static std::vector<TexturePtr> added;
+  return added;
+}
+
+bool masksBuilt = false;
 
 }  // namespace
 
@@ -104,13 +119,29 @@ SpritePtr AssetSprite(const std::string& relativePath) {
   return tex ? Sprite::Whole(tex) : nullptr;
 }
 
-const std::vector<TexturePtr>& MaskImages() { return Masks(); }
+const std::vector<TexturePtr>& BuiltInMaskImages() { return BuiltInMasks(); }
+
+void RebuildMaskImages() {
+  masksBuilt = true;
+  std::vector<TexturePtr> masks;
+  for (const PictureEntry& p : PictureList()) masks.push_back(p.lineArt);
+  masks.insert(masks.end(), AddedMasks().begin(), AddedMasks().end());
+  Masks() = std::move(masks);
+}
+
+const std::vector<TexturePtr>& MaskImages() {
+  if (!masksBuilt) RebuildMaskImages();
+  return Masks();
+}
 
 int AddMaskImage(TexturePtr texture) {
+  AddedMasks().push_back(texture);
+  MaskImages();  // built first, so the addition lands after the list's pictures
   Masks().push_back(std::move(texture));
   return static_cast<int>(Masks().size()) - 1;
 }
 
+const std::vector<std::string>& PictureFiles() { return kPictureFiles; }
 const std::vector<std::string>& StickerFiles() { return kStickerFiles; }
 const std::vector<std::string>& PatternFiles() { return kPatternFiles; }
 

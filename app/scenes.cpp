@@ -1,6 +1,7 @@
 #include "app/scenes.h"
 
 #include "app/home_scene.h"
+#include "app/level_scene.h"
 #include "app/main_scene.h"
 #include "app/paint_scene.h"
 #include "app/splash_scene.h"
@@ -15,6 +16,7 @@ void RegisterScenes() {
   scenes.Register(kFirstScene, BuildSplashScene);
   scenes.Register("HomeScene", BuildHomeScene);
   scenes.Register("MainScene", BuildMainScene);
+  scenes.Register("LevelScene", BuildLevelScene);
   scenes.Register("PaintScene", BuildPaintScene);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/assets.h"
 #include "app/audio_objects.h"
+#include "app/picture_list.h"
 #include "app/ui_kit.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/particles.h"
@@ -21,6 +22,7 @@ void BuildSplashScene(Scene& scene) {
   AddAudioObjects(scene);  // the music starts with the first scene
   scene.CreateObject("Main Camera").AddComponent<Camera>().backgroundColor = kSplashBackground;
   scene.CreateObject("Splash").AddComponent<Splash>();
+  scene.CreateObject("PicturePreloader").AddComponent<PicturePreloader>();  // while the player waits
 
   GameObject& ui = scene.CreateObject("Canvas");
   ui.AddComponent<UiCanvas>();

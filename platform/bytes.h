@@ -19,6 +19,12 @@ class PageBuffer {
   PageBuffer() = default;
   // `size` bytes, all zero.
   explicit PageBuffer(size_t size) { Allocate(size); }
+  // `size` bytes left as the allocator gives them, for a buffer that is written whole at once.
+  static PageBuffer Uninitialized(size_t size) {
+    PageBuffer b;
+    b.Allocate(size, false);
+    return b;
+  }
   PageBuffer(const uint8_t* src, size_t size) {
     Allocate(size, false);
     if (size) std::memcpy(data_, src, size);
