@@ -93,6 +93,7 @@ void FreshSession() {
   Time::Reset();
   Input::Reset();
   lastReport = {};
+  UiEvents::Reset();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// Binds a button's click to a handler with an argument captured when the listener is added.
-// (Placeholder with the shell's declared interface until the shell branch's version is merged.)
+// Binds a button's click to a handler with an argument fixed when the listener is added, so
+// that buttons made in a loop each keep their own index:
+//   for (int i = 0; i < n; ++i) ButtonExtension::AddEventListener(*buttons[i], i, open);
+// Listeners already on the button stay; the added one lives as long as the button.
 #pragma once
 
 #include <functional>
@@ -9,6 +11,7 @@
 #include "platform/ui.h"
 
 struct ButtonExtension {
+  // `param` is copied into the listener; every click calls OnClick(param).
   template <class T>
   static void AddEventListener(platform::Button& button, T param,
                                std::type_identity_t<std::function<void(T)>> OnClick) {
