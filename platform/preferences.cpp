@@ -384,6 +384,16 @@ std::optional<std::string> Preferences::FindString(const std::string& key) {
   });
 }
 
+bool Preferences::ReadString(const std::string& key, const std::function<void(std::string_view)>& read) {
+  std::optional<bool> found = ReadValue<bool>(key, [&](sqlite3_stmt* s) -> std::optional<bool> {
+    if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    read(std::string_view(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 0))));
+    return true;
+  });
+  return found.value_or(false);
+}
+
 int Preferences::GetInt(const std::string& key, int defaultValue) {
   return FindInt(key).value_or(defaultValue);
 }

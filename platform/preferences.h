@@ -8,8 +8,10 @@
 // an empty store; an entry read as the other type answers as absent.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/preference_keys.h"
 
@@ -36,6 +38,10 @@ class Preferences {
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
   static std::optional<int> FindInt(const std::string& key);
   static std::optional<std::string> FindString(const std::string& key);
+  // Hands the string under `key` to `read` without copying it (the view is valid only during
+  // the call; `read` must not touch the store) and answers true; false when the key is absent
+  // or holds another type. For the 3 MB pictures, where a copy costs as much as the read.
+  static bool ReadString(const std::string& key, const std::function<void(std::string_view)>& read);
   static void DeleteKey(const std::string& key);
   static void Save();
 
