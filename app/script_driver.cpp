@@ -8,6 +8,7 @@
 #include "app/assets.h"
 #include "app/paint_scene.h"
 #include "app/scenes.h"
+#include "app/script_flow.h"
 #include "app/script_nav.h"
 #include "app/script_ui.h"
 #include "canvas/coloring_book_manager.h"
@@ -275,6 +276,8 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
     return *handled;
   } else if (auto nav = ExecuteNavCommand(w, out)) {
     return *nav;
+  } else if (auto flowHandled = ExecuteFlowCommand(w, out)) {
+    return *flowHandled;
   } else {
     throw ScriptError{"unknown command '" + cmd + "'"};
   }

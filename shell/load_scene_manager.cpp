@@ -1,6 +1,7 @@
 #include "shell/load_scene_manager.h"
 
 #include "platform/args.h"
+#include "platform/log.h"
 #include "platform/net/open_url.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -40,7 +41,16 @@ void LoadSceneManager::_btn_resume() {
   if (Animator* a = OverlayAnimator()) a->Play("end2");
 }
 
-void LoadSceneManager::_anim_pindah() { SceneManager::Get().LoadScene(Scene_Name); }
+void LoadSceneManager::_anim_pindah() {
+  if (!SceneManager::Get().IndexOf(Scene_Name)) {
+    // Loading nothing would leave the closed overlay over the screen for good, with every
+    // button under it: it opens again instead, and the present scene stays.
+    Log::Error("LoadSceneManager: no scene named '" + Scene_Name + "'; the overlay opens again");
+    _btn_resume();
+    return;
+  }
+  SceneManager::Get().LoadScene(Scene_Name);
+}
 
 void LoadSceneManager::_anim_close() {
   if (GameObject* o = Overlay()) o->SetActive(false);

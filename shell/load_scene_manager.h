@@ -35,9 +35,11 @@ class LoadSceneManager : public platform::Behaviour {
   void _btn_pindahNExt(const std::string& kk);  // the same as _btn_pindah
   void btn_restrt();                            // _btn_pindah with the active scene's name
   void _btn_resume();                           // "end2": the overlay opens and closes itself
-  void _anim_pindah();                          // loads Scene_Name ("end" calls it at its end)
-  void _anim_close();                           // hides the overlay ("end2" calls it at its end)
-  void LoadA(const std::string& scenename);     // loads at once, without the overlay
+  // Loads Scene_Name ("end" calls it at its end). A name no scene has is logged and plays
+  // "end2", so the overlay opens again over the present scene.
+  void _anim_pindah();
+  void _anim_close();                        // hides the overlay ("end2" calls it at its end)
+  void LoadA(const std::string& scenename);  // loads at once, without the overlay
   // Opens an http or https address in the browser; any other address is logged and refused.
   void privacy(const std::string& Privacy);
   void Show_Ads_Direct();  // does nothing: no advertising starts from here

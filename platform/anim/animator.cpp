@@ -26,6 +26,26 @@ float ApplyEase(Ease ease, float t) {
   return t;
 }
 
+namespace {
+
+// A widget's place in its parent is its anchoredPosition (z stays in localPosition).
+Vec3 LocalPosition(const GameObject& o) {
+  if (auto* rect = o.GetComponent<UiRect>())
+    return {rect->anchoredPosition.x, rect->anchoredPosition.y, o.localPosition.z};
+  return o.localPosition;
+}
+
+void SetLocalPosition(GameObject& o, Vec3 v) {
+  if (auto* rect = o.GetComponent<UiRect>()) {
+    rect->anchoredPosition = {v.x, v.y};
+    o.localPosition.z = v.z;
+    return;
+  }
+  o.localPosition = v;
+}
+
+}  // namespace
+
 AnimState& AnimState::Scale(std::optional<Vec3> from, Vec3 to, Ease ease, std::string target) {
   tracks.push_back({std::move(target), AnimTrack::Property::LocalScale, from, to, ease});
   return *this;
@@ -82,7 +102,7 @@ void Animator::Enter(const AnimState& state) {
   for (const AnimTrack& track : state.tracks) {
     Vec3 v{};
     if (GameObject* o = Target(track.target)) {
-      if (track.property == AnimTrack::Property::LocalPosition) v = o->localPosition;
+      if (track.property == AnimTrack::Property::LocalPosition) v = LocalPosition(*o);
       if (track.property == AnimTrack::Property::LocalScale) v = o->localScale;
       if (track.property == AnimTrack::Property::Alpha) {
         auto* group = o->GetComponent<CanvasGroup>();
@@ -117,7 +137,7 @@ void Animator::ApplyPose(const AnimState& state, float t) {
     const Vec3 v = a + (track.to - a) * k;
     switch (track.property) {
       case AnimTrack::Property::LocalPosition:
-        o->localPosition = v;
+        SetLocalPosition(*o, v);
         break;
       case AnimTrack::Property::LocalScale:
         o->localScale = v;

@@ -31,7 +31,9 @@ enum class Ease {
 float ApplyEase(Ease ease, float t);  // t in 0..1
 
 struct AnimTrack {
-  enum class Property { LocalPosition, LocalScale, Alpha };  // Alpha uses x of the values
+  // LocalPosition of a widget (an object with a UiRect) is its anchoredPosition, reference
+  // pixels; Alpha is a CanvasGroup's (added when missing) and uses x of the values.
+  enum class Property { LocalPosition, LocalScale, Alpha };
   std::string target;  // child names from the animator's object, "Panel/Icon"; empty: itself
   Property property = Property::LocalScale;
   std::optional<Vec3> from;  // unset: the value the property has when the state begins

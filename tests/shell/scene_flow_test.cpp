@@ -133,6 +133,18 @@ TEST_F(SceneFlowTest, ResumePlaysEnd2WhichClosesTheOverlayAndKeepsTheScene) {
   EXPECT_EQ(builds["HomeScene"], 1);
 }
 
+TEST_F(SceneFlowTest, AnUnknownSceneOpensTheOverlayAgainInsteadOfLeavingItClosed) {
+  LoadNow("HomeScene", OverlayScene);
+  Steps(1);
+  Manager()._btn_pindah("NoSuchScene");
+  Seconds(kCloseSeconds + 0.1f);
+  EXPECT_EQ(*Manager().GetField("state"), "end2");
+  EXPECT_TRUE(Logged("no scene named 'NoSuchScene'"));
+  Seconds(kCloseSeconds + 0.1f);
+  EXPECT_EQ(OverlayState(), "hidden");
+  EXPECT_EQ(scenes().activeName(), "HomeScene");
+}
+
 TEST_F(SceneFlowTest, LoadAIsImmediateAndShowAdsDirectDoesNothing) {
   LoadNow("HomeScene", OverlayScene);
   Manager().Show_Ads_Direct();
