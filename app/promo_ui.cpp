@@ -112,40 +112,54 @@ void PromoListLayout::LateUpdate() {
   content->sizeDelta.x = baseContentWidth_ + extra;
 }
 
-MoreGames& BuildMoreGamesPanel(GameObject& content, bool portrait) {
+MoreGames& BuildMoreGamesPanel(GameObject& content) {
   auto& panel = content.AddComponent<MoreGames>();
   const TexturePtr placeholder = AssetTexture(kPromoIcon);
-  Label(content, "MoreGamesTitle", "More games", portrait ? 40 : 38, palette::kInk, {0.5f, 0}, {0, 40},
-        {600, 56});
-  Text& hint = Label(content, "MoreGamesHint", "New games are coming soon!", 22, kSoftInk, {0.5f, 0}, {0, 88},
-                     {600, 34});
-  hint.bold = false;
-  // Four cards: a row in landscape, two rows of two in portrait.
-  const int perRow = portrait ? 2 : 4;
-  const Vec2 card = portrait ? Vec2{230, 250} : Vec2{200, 236};
-  const float gap = 22;
-  const float rowWidth = perRow * card.x + (perRow - 1) * gap;
-  for (int i = 0; i < 4; ++i) {
-    const int col = i % perRow, row = i / perRow;
+  // The panel's card has the title; this line says what the cards below are (or will be).
+  GameObject& hintObject = content.AddChild("MoreGamesHint");
+  auto& hintRect = hintObject.AddComponent<UiRect>();
+  hintRect.Stretch();
+  hintRect.anchorMax.y = 0;
+  hintRect.sizeDelta.y = 34;
+  hintRect.anchoredPosition = {0, 17};
+  Text& hint = hintObject.AddComponent<Text>();
+  hint.text = "New games are coming soon!";
+  hint.fontSize = 22;
+  hint.color = kSoftInk;
+  // Four cards in a row sharing the content's width, which follows the screen.
+  constexpr int kSlots = 4;
+  constexpr float kGap = 20, kCardHeight = 270, kIconSide = 120;
+  for (int i = 0; i < kSlots; ++i) {
     GameObject& slot = content.AddChild("MoreGamesSlot" + std::to_string(i));
-    slot.AddComponent<UiRect>().Place(
-        {0.5f, 0},
-        {-rowWidth / 2 + card.x / 2 + col * (card.x + gap), 130 + card.y / 2 + row * (card.y + gap)}, card);
+    auto& rect = slot.AddComponent<UiRect>();
+    rect.anchorMin = {static_cast<float>(i) / kSlots, 0};
+    rect.anchorMax = {static_cast<float>(i + 1) / kSlots, 0};
+    rect.anchoredPosition = {0, 56 + kCardHeight / 2};
+    rect.sizeDelta = {-kGap, kCardHeight};
     auto& plate = slot.AddComponent<Image>();
+    plate.color = kSectionColor;
     plate.cornerRadius = 26;
     auto& button = slot.AddComponent<Button>();
     button.pressedTint = {kButtonPressedShade, kButtonPressedShade, kButtonPressedShade, 1};
     MoreGames* target = &panel;
     button.AddListener(ClickThen([target, i] { target->installGame(i); }));
 
-    const float side = card.x - 64;
     GameObject& icon = slot.AddChild("MoreGamesIcon" + std::to_string(i));
-    icon.AddComponent<UiRect>().Place({0.5f, 0}, {0, 20 + side / 2}, {side, side});
+    icon.AddComponent<UiRect>().Place({0.5f, 0}, {0, 22 + kIconSide / 2}, {kIconSide, kIconSide});
     auto& image = icon.AddComponent<RawImage>();
     image.SetTexture(placeholder);
     image.raycastTarget = false;
-    Text& name = Label(slot, "MoreGamesName" + std::to_string(i), "Coming soon", 22, palette::kInk, {0.5f, 1},
-                       {0, -(card.y - side - 20) / 2}, {card.x - 16, card.y - side - 28});
+    GameObject& label = slot.AddChild("MoreGamesName" + std::to_string(i));
+    auto& labelRect = label.AddComponent<UiRect>();
+    labelRect.anchorMin = {0, 1};
+    labelRect.anchorMax = {1, 1};
+    labelRect.anchoredPosition = {0, -(kCardHeight - kIconSide - 22) / 2};
+    labelRect.sizeDelta = {-16, kCardHeight - kIconSide - 40};
+    Text& name = label.AddComponent<Text>();
+    name.text = "Coming soon";
+    name.fontSize = 22;
+    name.bold = true;
+    name.color = palette::kInk;
     panel.img.push_back(&image);
     panel.txt.push_back(&name);
   }

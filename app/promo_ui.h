@@ -23,7 +23,7 @@ void BuildMoreGameList(platform::GameObject& section, bool portrait);
 
 // Fills `content` (inside the home screen's "more games" panel) with a MoreGames panel of
 // four slots "MoreGamesSlot0".."MoreGamesSlot3", each a button that opens its game.
-MoreGames& BuildMoreGamesPanel(platform::GameObject& content, bool portrait);
+MoreGames& BuildMoreGamesPanel(platform::GameObject& content);
 
 // Lays the list's items out in columns from the top left, after each frame's tasks (so
 // items built in a frame are placed before it is drawn). When they need more columns than
