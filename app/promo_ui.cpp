@@ -15,6 +15,17 @@ namespace app {
 namespace {
 
 constexpr const char* kPromoIcon = "promo_icon.png";
+
+// The stand-in icon, filtered smoothly: it is shown smaller than its 128 pixels.
+TexturePtr PromoIcon() {
+  TexturePtr t = AssetTexture(kPromoIcon);
+  if (t) t->filterMode = FilterMode::Bilinear;
+  return t;
+}
+SpritePtr PromoIconSprite() {
+  TexturePtr t = PromoIcon();
+  return t ? Sprite::Whole(t) : nullptr;
+}
 constexpr ColorF kSectionColor{0.92f, 0.89f, 1.0f, 1};  // a soft lilac behind the games
 constexpr ColorF kSoftInk{0.38f, 0.4f, 0.5f, 1};
 
@@ -41,7 +52,7 @@ void ListTemplate(GameObject& list, Vec2 size) {
   GameObject& icon = item.AddChild("Icon");
   icon.AddComponent<UiRect>().Place({0, 0.5f}, {12 + iconSide / 2, 0}, {iconSide, iconSide});
   auto& image = icon.AddComponent<Image>();
-  image.sprite = AssetSprite(kPromoIcon);
+  image.sprite = PromoIconSprite();
   image.raycastTarget = false;
   // The name on one line, the description below it on up to two.
   const float textX = iconSide + 24, textW = size.x - textX - 8;
@@ -64,15 +75,20 @@ void BuildMoreGameList(GameObject& section, bool portrait) {
   const Vec2 item{width - 40, 110};
   ListTemplate(list, item);
   auto& moreGame = list.AddComponent<MoreGame>();
-  moreGame.defaultIcon = AssetSprite(kPromoIcon);
+  moreGame.defaultIcon = PromoIconSprite();
 
   // Shown when the list was built without games (the host answered, with nothing for us).
   Text& hint = Label(section, "MoreGamesEmptyHint", "More games are coming soon!", 22, kSoftInk, {0.5f, 0.5f},
-                     {0, 20}, {width - 48, 120});
+                     {0, 60}, {width - 48, 80});
+  GameObject& hintIcon = hint.gameObject().AddChild("MoreGamesEmptyIcon");
+  hintIcon.AddComponent<UiRect>().Place({0.5f, 0}, {0, -56}, {96, 96});
+  auto& hintImage = hintIcon.AddComponent<Image>();
+  hintImage.sprite = PromoIconSprite();
+  hintImage.raycastTarget = false;
   auto& layout = list.AddComponent<PromoListLayout>();
   layout.section = sectionRect;
   layout.content = section.parent() ? section.parent()->GetComponent<UiRect>() : nullptr;
-  layout.emptyHint = &hint;
+  layout.emptyHint = &hint.gameObject();
   layout.itemSize = item;
   layout.rowPitch = item.y + 12;
   layout.columnPitch = item.x + 20;
@@ -84,7 +100,7 @@ void PromoListLayout::LateUpdate() {
   std::vector<GameObject*> items;
   for (auto& child : gameObject().children())
     if (!child->destroyed()) items.push_back(child.get());
-  if (emptyHint) emptyHint->enabled = items.empty();
+  if (emptyHint && emptyHint->activeSelf() != items.empty()) emptyHint->SetActive(items.empty());
   // A list shorter than one column stands in the middle of the section, not at its top.
   const int count = static_cast<int>(items.size());
   const float top =
@@ -114,7 +130,7 @@ void PromoListLayout::LateUpdate() {
 
 MoreGames& BuildMoreGamesPanel(GameObject& content) {
   auto& panel = content.AddComponent<MoreGames>();
-  const TexturePtr placeholder = AssetTexture(kPromoIcon);
+  const TexturePtr placeholder = PromoIcon();
   // The panel's card has the title; this line says what the cards below are (or will be).
   GameObject& hintObject = content.AddChild("MoreGamesHint");
   auto& hintRect = hintObject.AddComponent<UiRect>();

@@ -33,7 +33,7 @@ class PromoListLayout : public platform::Behaviour {
  public:
   platform::UiRect* section = nullptr;  // grows with the columns
   platform::UiRect* content = nullptr;  // the scroll content holding the section
-  platform::Graphic* emptyHint = nullptr;
+  platform::GameObject* emptyHint = nullptr;
   platform::Vec2 itemSize{300, 100};
   float rowPitch = 112, columnPitch = 320;
   float listHeight = 350;  // reference pixels of the list's own rectangle

@@ -81,6 +81,7 @@ Task MoreGame::GetGamesIcones() {
     // A transport failure, a status of 400 or more, and a body that is no decodable icon
     // within the size limits all show the default icon (the decoder logs which).
     TexturePtr texture = DecodeDownloadedImage(*request);
+    if (texture) texture->filterMode = FilterMode::Bilinear;  // icons are shown smaller than they come
     allGames[i].Icon = texture ? IconSprite(texture) : defaultIcon;
   }  // each finished request is dropped before the next starts
   currentIcon_ = -1;

@@ -87,6 +87,7 @@ Task MoreGames::GetGamesIcones() {
     // rather than showing a blank texture in its place.
     TexturePtr texture = DecodeDownloadedImage(*request);
     if (!texture) continue;
+    texture->filterMode = FilterMode::Bilinear;  // a new texture filters bilinearly; icons are scaled
     Log::Info(entry.IconUrl);
     if (RawImage* slot = img[i]) slot->SetTexture(std::move(texture));
     if (Text* label = txt[i]) label->text = entry.Name;
