@@ -24,7 +24,8 @@ constexpr double kFrame = 1.0 / 60;
 constexpr int kLineArt = 0;  // the first built-in picture (1024 x 576)
 constexpr int kBlank = -1;
 
-// A fresh "PaintScene" with the given mask on a 1280 x 720 headless device, a few frames in.
+// A fresh "PaintScene" with the given mask on a 1280 x 720 headless device, half a second
+// in, so that the panels have finished sliding into place.
 ColoringBookManager& OpenCanvas(int maskIndex) {
   static bool ready = [] {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -41,7 +42,7 @@ ColoringBookManager& OpenCanvas(int maskIndex) {
   ColoringBookManager::maskTexIndex = maskIndex;
   SceneManager::Get().LoadScene("PaintScene");
   SceneManager::Get().ApplyPending();
-  for (int i = 0; i < 3; ++i) Engine::Step(kFrame);
+  for (int i = 0; i < 30; ++i) Engine::Step(kFrame);
   auto* canvas = SceneManager::Get().FindFirst<ColoringBookManager>();
   if (!canvas) std::abort();
   return *canvas;

@@ -63,6 +63,11 @@ void SceneDrawer::DrawWidgets() {
 }
 
 void SceneDrawer::SetClip(const Rect* clip) {
+  if (recording()) {  // a clip that moves changes what shows, as a moved widget would
+    Note(clip != nullptr);
+    if (clip) Note(*clip);
+    return;
+  }
   if (!clip) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
@@ -123,6 +128,11 @@ void SceneDrawer::DrawParticles(const ParticleEffect& effect, float scale, float
     c.a *= ParticleEffect::AlphaOf(p) * alpha;
     const Rect box{cx + p.position.x * scale - size * 0.5f, cy + p.position.y * scale - size * 0.5f, size,
                    size};
+    if (recording()) {  // every particle moves each frame: a playing burst keeps the frame drawn
+      Note(box);
+      Note(c);
+      continue;
+    }
     FillRoundedRect(box, p.round ? size * 0.5f : size * 0.2f, c);
   }
 }
