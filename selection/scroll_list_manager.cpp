@@ -32,8 +32,8 @@ void ScrollListManager::Start() {
   SetNewPos(firstPos);
   lerping = false;  // already there
   ScaleItems(true);
-  LoadAllTexture();
   RefreshButtons();
+  StartCoroutine(ShowThumbnails());
 }
 
 void ScrollListManager::Update() {
@@ -187,6 +187,7 @@ void ScrollListManager::OnBeginDrag(const PointerEventData& event) {
   Vec3 at = gameObject().localPosition;
   containerAtPress_ = lastAxis_ = AxisOf(at);
   velocity_ = 0;
+  lastMoveAt_ = Time::unscaledTime() - 1.0 / 60;
   OnDrag(event);
 }
 
@@ -204,9 +205,11 @@ void ScrollListManager::OnDrag(const PointerEventData& event) {
   Vec3& local = gameObject().localPosition;
   const float at = std::clamp(containerAtPress_ + moved, lo, hi);
   AxisOf(local) = at;
-  const float dt = std::max(Time::deltaTime(), 1e-4f);
+  const double now = Time::unscaledTime();
+  const float dt = static_cast<float>(std::max(now - lastMoveAt_, 1e-3));
   velocity_ = Ease(velocity_, (at - lastAxis_) / dt, 0.5f);
   lastAxis_ = at;
+  lastMoveAt_ = now;
   SetCurrentCharacter();
 }
 
@@ -215,6 +218,8 @@ void ScrollListManager::OnEndDrag(const PointerEventData& /*event*/) {
   dragging_ = false;
   if (snapPositions.empty()) return;
   Vec3 local = gameObject().localPosition;
+  // A pointer held still before the release is no swipe.
+  if (Time::unscaledTime() - lastMoveAt_ > kSwipeCarrySeconds) velocity_ = 0;
   const float projected = AxisOf(local) + velocity_ * kSwipeCarrySeconds;
   int32_t nearest = 0;
   for (int32_t s = 1; s < SlotCount(); ++s)

@@ -34,15 +34,43 @@ void LogUnusable(const std::string& key, const std::string& why) {
 }  // namespace
 
 void ScrollListManager::LoadAllTexture() {
+  // The child count is read again before every pass.
+  for (size_t i = 0; i < gameObject().childCount(); ++i) LoadItemTexture(static_cast<int32_t>(i));
+}
+
+void ScrollListManager::LoadItemTexture(int32_t index) {
   GameObject& container = gameObject();
-  for (size_t i = 0; i < container.childCount(); ++i) {
-    const auto index = static_cast<int32_t>(i);
-    const std::string key = KeyOf(index);
-    const bool update = key == ColoringBookManager::ID;
-    const auto [w, h] = PictureSizeOf(index);
-    SpritePtr thumbnail = LoadImage(key, update, w, h);
-    // An item without an image element has nowhere to show a thumbnail; it is skipped.
-    if (auto* image = container.GetChild(i)->GetComponent<Image>()) image->sprite = thumbnail;
+  if (index < 0 || static_cast<size_t>(index) >= container.childCount()) return;
+  const std::string key = KeyOf(index);
+  const bool update = key == ColoringBookManager::ID;
+  const auto [w, h] = PictureSizeOf(index);
+  SpritePtr thumbnail = LoadImage(key, update, w, h);
+  // An item without an image element has nowhere to show a thumbnail; it is skipped.
+  if (auto* image = container.GetChild(static_cast<size_t>(index))->GetComponent<Image>())
+    image->sprite = thumbnail;
+}
+
+Task ScrollListManager::ShowThumbnails() {
+  // Decoding a stored picture takes a few milliseconds: the current item and its neighbours
+  // are shown before the first frame, the rest follow nearest first.
+  std::vector<bool> shown(gameObject().childCount(), false);
+  for (int32_t i = currentCharacter - 1; i <= currentCharacter + 1; ++i)
+    if (i >= 0 && static_cast<size_t>(i) < shown.size()) {
+      LoadItemTexture(i);
+      shown[static_cast<size_t>(i)] = true;
+    }
+  for (;;) {
+    co_await NextFrame{};
+    shown.resize(gameObject().childCount(), false);
+    int done = 0;
+    for (int32_t d = 0; done < kThumbnailsPerFrame && d <= static_cast<int32_t>(shown.size()); ++d)
+      for (int32_t i : {currentCharacter - d, currentCharacter + d})
+        if (done < kThumbnailsPerFrame && i >= 0 && static_cast<size_t>(i) < shown.size() && !shown[i]) {
+          LoadItemTexture(i);
+          shown[static_cast<size_t>(i)] = true;
+          ++done;
+        }
+    if (done == 0) co_return;
   }
 }
 
@@ -72,26 +100,21 @@ SpritePtr ScrollListManager::Thumbnail(const std::string& key, bool update, int 
     if (auto it = allTexturesDic.find(key); it != allTexturesDic.end()) return it->second;
   if (width <= 0 || height <= 0) return nullptr;
   const size_t expected = size_t(width) * size_t(height) * 4;
+  // Decoded piece by piece from the store straight into the texture's memory: no copy of
+  // the text, no intermediate buffer of pixels.
   TexturePtr texture;
-  std::string problem;
-  // The text goes straight from the store into the texture's memory: no copy of it, and no
-  // intermediate buffer of pixels.
-  const bool stored = Preferences::ReadString(key, [&](std::string_view text) {
-    if (text.size() % 4 != 0 || Base64DecodedSize(text) != expected) {
-      problem = text.size() % 4 != 0 ? "not base64"
-                                     : std::to_string(Base64DecodedSize(text)) + " bytes, expected " +
-                                           std::to_string(expected);
-      return;
-    }
+  size_t storedBytes = 0;
+  const Preferences::Base64Read read = Preferences::ReadBase64(key, [&](size_t bytes) -> uint8_t* {
+    storedBytes = bytes;
+    if (bytes != expected) return nullptr;
     texture = std::make_shared<Texture>(width, height, TextureFormat::RGBA8);
-    if (!Base64DecodeInto(text, texture->rawData(), expected)) {
-      texture.reset();
-      problem = "not base64";
-    }
+    return texture->rawData();
   });
-  if (!stored) return nullptr;  // never stored: no thumbnail, the cache as it was
-  if (!texture) {
-    LogUnusable(key, problem);
+  if (read == Preferences::Base64Read::Absent) return nullptr;  // never stored: the cache as it was
+  if (read != Preferences::Base64Read::Done) {
+    LogUnusable(key, read == Preferences::Base64Read::Refused
+                         ? std::to_string(storedBytes) + " bytes, expected " + std::to_string(expected)
+                         : std::string("not base64"));
     return nullptr;
   }
   texture->name = "thumbnail:" + key;
