@@ -6,6 +6,7 @@
 #include "app/assets.h"
 #include "app/audio_objects.h"
 #include "app/links.h"
+#include "app/promo_ui.h"
 #include "app/transition_overlay.h"
 #include "app/ui_kit.h"
 #include "platform/anim/animator.h"
@@ -225,6 +226,7 @@ void BuildHomeScene(Scene& scene) {
                                        [&panels] { panels.MorePanel(); });
   GameObject& content = moreCard.AddChild("MoreGamesContent");  // the promotion panel's place
   content.AddComponent<UiRect>().Stretch(32, 100, 32, 32);
+  BuildMoreGamesPanel(content);
   panels.PanelMore = moreCard.parent();
   panels.PanelMore->localScale = {0, 1, 1};  // collapsed until MorePanel shows it
 

@@ -9,6 +9,7 @@
 #include "app/audio_objects.h"
 #include "app/list_widgets.h"
 #include "app/picture_list.h"
+#include "app/promo_ui.h"
 #include "app/ui_kit.h"
 #include "canvas/coloring_book_manager.h"
 #include "platform/camera.h"
@@ -98,6 +99,7 @@ void BuildLevelScene(Scene& scene) {
   GameObject& promo = content.AddChild("MoreGamesSlot");
   promo.AddComponent<UiRect>().Place({0, 0}, {gridWidth + g.promoWidth / 2, g.rows * g.pitch.y / 2},
                                      {g.promoWidth - 40, g.rows * g.pitch.y - 40});
+  BuildMoreGameList(promo, portrait);
   // Open on the column of the picture opened last.
   if (columns > 1)
     scrollView.SetHorizontalNormalizedPosition(static_cast<float>(currentColumn) / (columns - 1));

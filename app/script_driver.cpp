@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "app/assets.h"
 #include "app/paint_scene.h"
@@ -168,6 +169,20 @@ bool ForEachBehaviour(const std::string& type, Fn&& fn) {
   return false;
 }
 
+// What `get WORD` prints after the name: a canvas field, or TYPE.FIELD of a component.
+std::string FieldValue(const std::string& word) {
+  const Target t = SplitTarget(word);
+  std::optional<std::string> value;
+  if (t.type.empty()) {
+    value = Canvas().GetField(t.name);
+    if (!value) throw ScriptError{"the canvas has no field '" + word + "'"};
+  } else if (!ForEachBehaviour(t.type,
+                               [&](Behaviour& b) { return (value = b.GetField(t.name)).has_value(); })) {
+    throw ScriptError{t.type + " has no field '" + t.name + "'"};
+  }
+  return *value;
+}
+
 // `audio`: the listener, the music player and the clips started since the last `audio`.
 void PrintAudio(std::ostream& out) {
   out << "listener " << AudioListener::volume() << "\n";
@@ -232,16 +247,18 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
       throw ScriptError{"no component has a field '" + w[1] + "'"};
   } else if (cmd == "get") {
     Expect(w, 2, "get FIELD");
-    const Target t = SplitTarget(w[1]);
-    std::optional<std::string> value;
-    if (t.type.empty()) {
-      value = Canvas().GetField(t.name);
-      if (!value) throw ScriptError{"the canvas has no field '" + w[1] + "'"};
-    } else if (!ForEachBehaviour(t.type,
-                                 [&](Behaviour& b) { return (value = b.GetField(t.name)).has_value(); })) {
-      throw ScriptError{t.type + " has no field '" + t.name + "'"};
+    out << w[1] << " " << FieldValue(w[1]) << "\n";
+  } else if (cmd == "wait") {
+    Expect(w, 4, "wait [TYPE.]FIELD VALUE MAXFRAMES");
+    EnsureStorage();
+    const int limit = IntWord(w[3]);
+    std::string value;
+    for (int i = 0; (value = FieldValue(w[1])) != w[2]; ++i) {
+      if (i >= limit) throw ScriptError{"wait: " + w[1] + " is '" + value + "' after " + w[3] + " frames"};
+      if (!Engine::Step(kScriptFrame)) return false;
+      // Replies from a server take real time, which frames alone do not spend.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    out << w[1] << " " << *value << "\n";
   } else if (cmd == "call") {
     if (w.size() < 2) throw ScriptError{"usage: call OPERATION [ARGS...]"};
     const Args callArgs(w.begin() + 2, w.end());

@@ -70,6 +70,7 @@ class UiRect : public Component {
   // Convenience: a fixed-size rectangle at `pos` relative to one anchor point.
   void Place(Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivotAt = {0.5f, 0.5f});
   void Stretch(float left = 0, float top = 0, float right = 0, float bottom = 0);  // fill parent with insets
+  std::unique_ptr<Component> Clone() const override;
 };
 
 class Graphic : public Component {
@@ -93,7 +94,8 @@ class Image : public Graphic {
  public:
   SpritePtr sprite;  // none: a plain rectangle of `color`
   bool preserveAspect = true;
-  float cornerRadius = 0;  // reference pixels, for plain rectangles
+  float cornerRadius = 0;                             // reference pixels, for plain rectangles
+  std::unique_ptr<Component> Clone() const override;  // shares the sprite
 };
 
 class Text : public Graphic {
@@ -104,6 +106,7 @@ class Text : public Graphic {
   bool bold = false;
   Align align = Align::Center;
   Text() { raycastTarget = false; }
+  std::unique_ptr<Component> Clone() const override;
 };
 
 class Button : public Component {
@@ -120,6 +123,9 @@ class Button : public Component {
   void RemoveAllListeners() { onClick.clear(); }
   void Click();  // calls every listener when interactable
   ColorF CurrentTint() const;
+  // The copy keeps the listeners (a template's listeners are its configuration) and tints
+  // the copy's own graphic: a target elsewhere cannot be followed into the copy.
+  std::unique_ptr<Component> Clone() const override;
 
  private:
   std::vector<std::function<void()>> onClick;
