@@ -9,6 +9,7 @@
 #include "app/assets.h"
 #include "app/paint_scene.h"
 #include "app/scenes.h"
+#include "app/script_ads.h"
 #include "app/script_ui.h"
 #include "canvas/coloring_book_manager.h"
 #include "platform/args.h"
@@ -273,6 +274,8 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
     for (const std::string& url : OpenedUrls()) out << url << "\n";
   } else if (auto handled = (EnsureStorage(), ExecuteUiCommand(w, out))) {
     return *handled;
+  } else if (auto ads = ExecuteAdsCommand(w, out)) {
+    return *ads;
   } else {
     throw ScriptError{"unknown command '" + cmd + "'"};
   }

@@ -33,6 +33,13 @@ bool StillLoaded(const Button* button) {
   return found;
 }
 
+// The drawing order of the widget tree `object` belongs to: its nearest canvas's.
+int SortingOrderOf(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (auto* canvas = o->GetComponent<UiCanvas>()) return canvas->sortingOrder;
+  return 0;
+}
+
 // The button handling a hit on `object`: its own, or that of the nearest ancestor with one.
 Button* ButtonFor(GameObject* object) {
   for (GameObject* o = object; o; o = o->parent())
@@ -48,7 +55,10 @@ Button* ButtonUnder(Vec2 position) {
     if (!IsLive(o)) return;
     if (auto* r = o.GetComponent<GraphicRaycaster>()) raycasters.push_back(r);
   });
-  // Canvases later in hierarchy order are drawn later, so they are on top.
+  // Canvases later in drawing order (sortingOrder, then hierarchy order) are on top.
+  std::stable_sort(raycasters.begin(), raycasters.end(), [](GraphicRaycaster* a, GraphicRaycaster* b) {
+    return SortingOrderOf(a->gameObject()) < SortingOrderOf(b->gameObject());
+  });
   std::vector<UiRaycastResult> hits;
   for (auto it = raycasters.rbegin(); it != raycasters.rend(); ++it) {
     hits.clear();
