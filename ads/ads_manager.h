@@ -62,6 +62,9 @@ class AdsManager : public platform::Behaviour {
   void HandleRewardedAdFailedToShow(const void* sender, const platform::ads::AdError& args);
   void HandleRewardedAdClosed(const void* sender, const platform::ads::EventArgs& args);
   void HandleUserEarnedReward(const void* sender, const platform::ads::Reward& args);
+  // LoadAd's completion: logs a load error, or keeps the ad with the handlers attached.
+  void OnAppOpenLoaded(std::shared_ptr<platform::ads::AppOpenAd> loaded,
+                       const platform::ads::LoadAdError* error);
 
   bool Invoke(std::string_view operation, const platform::Args& args) override;
   std::optional<std::string> GetField(std::string_view field) const override;
@@ -71,8 +74,6 @@ class AdsManager : public platform::Behaviour {
   // shown can outlive it (the engine's shutdown destroys objects in any order).
   template <class Arg>
   typename platform::ads::AdEvent<Arg>::Handler Bind(void (AdsManager::*handler)(const void*, const Arg&));
-  void OnAppOpenLoaded(std::shared_ptr<platform::ads::AppOpenAd> loaded,
-                       const platform::ads::LoadAdError* error);
 
   std::shared_ptr<AdsManager*> alive_;
 };

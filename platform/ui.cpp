@@ -19,8 +19,11 @@ Rect WholeScreen() {
 
 // The button whose press is being tracked between the press and the release frame. It is
 // only ever used after checking that it still belongs to a loaded, live object: listeners
-// may have destroyed it or loaded another scene in between.
+// may have destroyed it or loaded another scene in between. An address alone cannot tell:
+// a button of the next scene (or another component) may have been made where the pressed
+// one was, so the match must be a Button, and a press across a scene load clicks nothing.
 Button* pressedButton = nullptr;
+int64_t pressedLoadCount = 0;
 
 bool StillLoaded(const Button* button) {
   if (!button) return false;
@@ -28,7 +31,7 @@ bool StillLoaded(const Button* button) {
   SceneManager::Get().ForEachLoaded([&](GameObject& o) {
     if (found) return;
     for (auto& c : o.components())
-      if (c.get() == button) found = true;
+      if (c.get() == button && dynamic_cast<const Button*>(c.get())) found = true;
   });
   return found;
 }
@@ -176,14 +179,17 @@ void UiEvents::Process() {
   if (Input::GetMouseButtonDown(0)) {
     if (StillLoaded(pressedButton)) pressedButton->pressed = false;
     pressedButton = ButtonUnder(Input::mousePosition());
+    pressedLoadCount = SceneManager::Get().loadCount();
     if (pressedButton) pressedButton->pressed = true;
   }
   if (Input::GetMouseButtonUp(0)) {
     Button* button = StillLoaded(pressedButton) ? pressedButton : nullptr;
+    const bool sameScene = SceneManager::Get().loadCount() == pressedLoadCount;
     pressedButton = nullptr;
     if (!button) return;
     button->pressed = false;
-    if (button->interactable && IsLive(button->gameObject()) && ButtonUnder(Input::mousePosition()) == button)
+    if (sameScene && button->interactable && IsLive(button->gameObject()) &&
+        ButtonUnder(Input::mousePosition()) == button)
       button->Click();  // last: the listener may destroy anything, this button included
   }
 }

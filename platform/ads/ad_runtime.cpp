@@ -185,7 +185,8 @@ void Runtime::StepCard() {
     CloseCard();
     return;
   }
-  const double elapsed = Time::unscaledTime() - cardOpenedAt_;
+  // A microsecond's grace: 120 frames of 1/60 s add up to a hair under 2 s.
+  const double elapsed = Time::unscaledTime() - cardOpenedAt_ + 1e-6;
   bool closable = true;
   if (card_->format_ == Format::Interstitial) {
     closable = elapsed >= InterstitialAd::kCloseDelay;
@@ -197,7 +198,7 @@ void Runtime::StepCard() {
     }
     closable = rewardGiven_;
     if (widgets.timerText) {
-      const int left = static_cast<int>(std::ceil(RewardedAd::kCountdown - elapsed - 1e-9));
+      const int left = static_cast<int>(std::ceil(RewardedAd::kCountdown - elapsed));
       widgets.timerText->text = std::to_string(std::max(left, 1));
     }
   }
