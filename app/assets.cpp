@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/picture_list.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -44,7 +45,7 @@ std::map<std::string, TexturePtr>& Cache() {
   return cache;
 }
 
-std::vector<TexturePtr>& Masks() {
+std::vector<TexturePtr>& BuiltInMasks() {
   static std::vector<TexturePtr> masks;
   static bool loaded = false;
   if (!loaded) {
@@ -54,6 +55,20 @@ std::vector<TexturePtr>& Masks() {
   }
   return masks;
 }
+
+// The canvas's mask list, entry i for picture i of the list (nullptr for a blank sheet),
+// followed by the driver's additions.
+std::vector<TexturePtr>& Masks() {
+  static std::vector<TexturePtr> masks;
+  return masks;
+}
+
+std::vector<TexturePtr>& AddedMasks() {
+  static std::vector<TexturePtr> added;
+  return added;
+}
+
+bool masksBuilt = false;
 
 }  // namespace
 
@@ -94,9 +109,24 @@ SpritePtr AssetSprite(const std::string& relativePath) {
   return tex ? Sprite::Whole(tex) : nullptr;
 }
 
-const std::vector<TexturePtr>& MaskImages() { return Masks(); }
+const std::vector<TexturePtr>& BuiltInMaskImages() { return BuiltInMasks(); }
+
+void RebuildMaskImages() {
+  masksBuilt = true;
+  std::vector<TexturePtr> masks;
+  for (const PictureEntry& p : PictureList()) masks.push_back(p.lineArt);
+  masks.insert(masks.end(), AddedMasks().begin(), AddedMasks().end());
+  Masks() = std::move(masks);
+}
+
+const std::vector<TexturePtr>& MaskImages() {
+  if (!masksBuilt) RebuildMaskImages();
+  return Masks();
+}
 
 int AddMaskImage(TexturePtr texture) {
+  AddedMasks().push_back(texture);
+  MaskImages();  // built first, so the addition lands after the list's pictures
   Masks().push_back(std::move(texture));
   return static_cast<int>(Masks().size()) - 1;
 }

@@ -17,10 +17,15 @@ void LocateAssets(const char* argv0);
 platform::TexturePtr AssetTexture(const std::string& relativePath);
 platform::SpritePtr AssetSprite(const std::string& relativePath);
 
-// The line-art pictures offered for colouring, in list order, followed by any mask image the
-// driver added from a file (AddMaskImage answers its index).
+// Our own line-art pictures, in list order.
+const std::vector<platform::TexturePtr>& BuiltInMaskImages();
+// The canvas's mask list: entry i is the line art of picture i of the picture list
+// (app/picture_list.h; nullptr for a blank sheet), followed by any mask image the driver
+// added from a file (AddMaskImage answers its index).
 const std::vector<platform::TexturePtr>& MaskImages();
 int AddMaskImage(platform::TexturePtr texture);
+// Builds MaskImages again from the picture list (RefreshPictureList calls it).
+void RebuildMaskImages();
 
 // The sticker pictures (256 x 256, transparent around), in the sticker panel's order.
 const std::vector<platform::TexturePtr>& StickerImages();

@@ -1,3 +1,4 @@
+// "MainScene", the picture carousel.
 #pragma once
 
 #include "platform/scene.h"

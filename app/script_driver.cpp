@@ -10,6 +10,7 @@
 #include "app/paint_scene.h"
 #include "app/scenes.h"
 #include "app/script_ads.h"
+#include "app/script_nav.h"
 #include "app/script_ui.h"
 #include "canvas/coloring_book_manager.h"
 #include "platform/args.h"
@@ -274,6 +275,8 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
     for (const std::string& url : OpenedUrls()) out << url << "\n";
   } else if (auto handled = (EnsureStorage(), ExecuteUiCommand(w, out))) {
     return *handled;
+  } else if (auto nav = ExecuteNavCommand(w, out)) {
+    return *nav;
   } else if (auto ads = ExecuteAdsCommand(w, out)) {
     return *ads;
   } else {

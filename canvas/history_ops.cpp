@@ -16,20 +16,23 @@ using namespace platform;
 
 void ColoringBookManager::HistoryStart() {
   undoPixels = std::make_unique<canvas::PictureHistory>(texWidth, texHeight);
-  if (Preferences::HasKey(ID)) {
-    std::optional<PageBuffer> stored = LoadImage(ID);
-    if (stored && stored->size() == PictureBytes()) {
-      pixels = std::move(*stored);
-      UploadNow();
-    } else {
-      // A value of another size (its line art changed) or not base64 at all: open white and
-      // leave the stored text alone until the player stores this picture again.
-      Log::Info("Stored picture '" + ID + "' cannot be used (" +
-                (stored
-                     ? std::to_string(stored->size()) + " bytes, expected " + std::to_string(PictureBytes())
-                     : std::string("not base64")) +
-                "); opening a white picture");
-    }
+  // LoadImage's work, decoded straight into `pixels` when the stored value has their size.
+  size_t storedBytes = 0;
+  const Preferences::Base64Read read = Preferences::ReadBase64(ID, [&](size_t bytes) -> uint8_t* {
+    storedBytes = bytes;
+    return bytes == PictureBytes() ? pixels.data() : nullptr;
+  });
+  if (read == Preferences::Base64Read::Done) {
+    UploadNow();
+  } else if (read != Preferences::Base64Read::Absent) {
+    // A value of another size (its line art changed) or not base64 at all: open white and
+    // leave the stored text alone until the player stores this picture again.
+    if (read == Preferences::Base64Read::Invalid) std::memset(pixels.data(), 255, pixels.size());
+    Log::Info("Stored picture '" + ID + "' cannot be used (" +
+              (read == Preferences::Base64Read::Refused
+                   ? std::to_string(storedBytes) + " bytes, expected " + std::to_string(PictureBytes())
+                   : std::string("not base64")) +
+              "); opening a white picture");
   }
   undoPixels->Append(pixels.data());
   RedoIndex(0);
@@ -75,9 +78,14 @@ void ColoringBookManager::SaveImage(const std::string& key) {
 }
 
 std::optional<PageBuffer> ColoringBookManager::LoadImage(const std::string& key) {
-  std::optional<std::string> text = Preferences::FindString(key);
-  if (!text) return std::nullopt;
-  return Base64Decode(*text);
+  // Read and decoded piece by piece into the one buffer returned (no copy of the 3 MB text).
+  PageBuffer bytes;
+  const auto read = Preferences::ReadBase64(key, [&](size_t size) {
+    bytes = PageBuffer::Uninitialized(size);
+    return bytes.data();
+  });
+  if (read != Preferences::Base64Read::Done) return std::nullopt;
+  return bytes;
 }
 
 void ColoringBookManager::OnHomeButtonClicked() {

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,13 @@ inline std::optional<bool> ParseBool(std::string_view s) {
   if (s == "1" || s == "true") return true;
   if (s == "0" || s == "false") return false;
   return std::nullopt;
+}
+
+// A number as the driver prints it: up to six significant digits, no trailing zeros ("0.4").
+inline std::string FloatText(float v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
 }
 
 // An error in the words of a scripted call; the driver reports it with the line number.

@@ -102,17 +102,16 @@ size_t Base64DecodedSize(std::string_view text) {
   return size;
 }
 
-std::optional<PageBuffer> Base64Decode(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  if (text.empty()) return PageBuffer();
+bool Base64DecodeInto(std::string_view text, uint8_t* out, size_t size) {
+  if (text.size() % 4 != 0 || size != Base64DecodedSize(text)) return false;
+  if (text.empty()) return true;
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   const size_t quads = text.size() / 4;
 
   // The last quad is the only one that may hold padding: "xx==" or "xxx=".
   const unsigned char* last = in + (quads - 1) * 4;
   size_t padding = last[3] == '=' ? (last[2] == '=' ? 2 : 1) : 0;
-  PageBuffer out(quads * 3 - padding);
-  uint8_t* dst = out.data();
+  uint8_t* dst = out;
 
   // Every quad but the last decodes to three bytes followed by at least one more output
   // byte, so a four-byte store never writes past the buffer.
@@ -132,10 +131,19 @@ std::optional<PageBuffer> Base64Decode(std::string_view text) {
   unsigned char tail[4] = {last[0], last[1], padding == 2 ? kZero : last[2], padding >= 1 ? kZero : last[3]};
   uint32_t word = DecodeQuad(tail);
   flags |= word;
-  if (flags & kBad) return std::nullopt;
+  if (flags & kBad) return false;
   uint8_t bytes[3];
   StoreThree(bytes, word);
   std::memcpy(dst, bytes, 3 - padding);
+  return true;
+}
+
+std::optional<PageBuffer> Base64Decode(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  if (text.empty()) return PageBuffer();
+  // Every byte is written by the decode: no zeroing first.
+  PageBuffer out = PageBuffer::Uninitialized(Base64DecodedSize(text));
+  if (!Base64DecodeInto(text, out.data(), out.size())) return std::nullopt;
   return out;
 }
 

@@ -19,8 +19,14 @@ class PageBuffer {
   PageBuffer() = default;
   // `size` bytes, all zero.
   explicit PageBuffer(size_t size) { Allocate(size); }
+  // `size` bytes left as the allocator gives them, for a buffer that is written whole at once.
+  static PageBuffer Uninitialized(size_t size) {
+    PageBuffer b;
+    b.Allocate(size, false);
+    return b;
+  }
   PageBuffer(const uint8_t* src, size_t size) {
-    Allocate(size);
+    Allocate(size, false);
     if (size) std::memcpy(data_, src, size);
   }
   PageBuffer(const PageBuffer& o) : PageBuffer(o.data_, o.size_) {}
@@ -45,12 +51,12 @@ class PageBuffer {
   const uint8_t* end() const { return data_ + size_; }
 
  private:
-  void Allocate(size_t size) {
+  void Allocate(size_t size, bool zero = true) {
     if (size == 0) return;
     size_t rounded = (size + kAlign - 1) / kAlign * kAlign;
     data_ = static_cast<uint8_t*>(std::aligned_alloc(kAlign, rounded));
     if (!data_) throw std::bad_alloc();
-    std::memset(data_, 0, size);
+    if (zero) std::memset(data_, 0, size);
     size_ = size;
   }
 

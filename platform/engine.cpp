@@ -76,6 +76,7 @@ void FreshSession() {
   quitFlag = false;
   Time::Reset();
   Input::Reset();
+  UiEvents::Reset();
 }
 
 }  // namespace

@@ -41,4 +41,11 @@ struct Rect {
   bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
 };
 
+// The common part of two rectangles; an empty one (w or h 0) when they do not overlap.
+inline Rect Intersect(Rect a, Rect b) {
+  const float x0 = std::fmax(a.x, b.x), y0 = std::fmax(a.y, b.y);
+  const float x1 = std::fmin(a.x + a.w, b.x + b.w), y1 = std::fmin(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::fmax(0.0f, x1 - x0), std::fmax(0.0f, y1 - y0)};
+}
+
 }  // namespace platform

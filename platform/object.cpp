@@ -70,8 +70,24 @@ bool GameObject::activeInHierarchy() const {
 }
 
 void GameObject::SetActive(bool value) {
+  const bool wasLive = activeInHierarchy();
   active_ = value;
   if (!value) CancelTasks();
+  // While a scene is built its behaviours have not woken yet: nothing to tell them.
+  if (wasLive != activeInHierarchy() && !destroyed_ && !SceneManager::Get().building())
+    NotifyActivation(value);
+}
+
+void GameObject::NotifyActivation(bool live) {
+  // Behaviours first, then children; a child inactive on its own did not change. By index
+  // and through copies: a callback may add components or children.
+  std::vector<Behaviour*> behaviours;
+  for (auto& c : components_)
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+  for (Behaviour* b : behaviours)
+    Log::Guarded(live ? "OnEnable" : "OnDisable", [&] { live ? b->OnEnable() : b->OnDisable(); });
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i]->active_ && !children_[i]->destroyed_) children_[i]->NotifyActivation(live);
 }
 
 Vec3 GameObject::WorldScale() const {

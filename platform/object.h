@@ -54,6 +54,11 @@ class Behaviour : public Component {
   virtual void Start() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
+  // Its object became active or inactive in the hierarchy through a SetActive call (its own
+  // or an ancestor's), after the scene was built: not at creation or destruction. A widget
+  // that replays when shown again (an animation, a particle burst) restarts here.
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
   // The player closed the game's window (or the system asked the process to end): the last
   // chance to keep what must not be lost. Not called for Engine::Quit().
   virtual void OnApplicationQuit() {}
@@ -99,7 +104,9 @@ class GameObject {
   // Active flag: activeSelf is this object's own; activeInHierarchy also needs every parent.
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
-  void SetActive(bool value);  // deactivating cancels the tasks of its behaviours (and children's)
+  // Deactivating cancels the tasks of its behaviours (and children's). A change of
+  // activeInHierarchy then calls OnEnable or OnDisable on the behaviours it reached.
+  void SetActive(bool value);
 
   // Transform without rotation: world = parent.world + parent.worldScale * local.
   Vec3 localPosition{};
@@ -141,8 +148,9 @@ class GameObject {
   // Attach without Awake: Instantiate wakes a copy only once all of it exists.
   Behaviour* AttachQuietly(std::unique_ptr<Component> c);
   void CancelTasks();
-  void MarkDestroyed();         // this object and its descendants
-  void SetScene(Scene* scene);  // this object and its descendants
+  void NotifyActivation(bool live);  // OnEnable/OnDisable where activeInHierarchy changed
+  void MarkDestroyed();              // this object and its descendants
+  void SetScene(Scene* scene);       // this object and its descendants
 
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;

@@ -29,5 +29,14 @@ inline constexpr StringKey kUnchosenPicture{"0"};
 // The stored picture at `index` of the list: "ColoringList" followed by the decimal index.
 inline std::string PictureKey(int index) { return std::string(kColoringList.name) + std::to_string(index); }
 
+// A player's own picture, a PNG file in the data folder's "pictures" folder, is stored under
+// a key made from its file name ("ColoringListfile:owl.png"), so that adding or removing a
+// file never moves another picture's progress. Keys are bound as SQL parameters: any text
+// is safe in them.
+inline constexpr const char* kPictureFileMarker = "file:";
+inline std::string PictureFileKey(std::string_view fileName) {
+  return std::string(kColoringList.name) + kPictureFileMarker + std::string(fileName);
+}
+
 }  // namespace prefkeys
 }  // namespace platform

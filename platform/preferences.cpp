@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/base64.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -40,6 +41,7 @@ struct Store {
   std::string file;  // empty for the in-memory fallback
   sqlite3_stmt* select = nullptr;
   sqlite3_stmt* has = nullptr;
+  sqlite3_stmt* locate = nullptr;  // the row and type of a value, without reading it
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* begin = nullptr;
@@ -53,7 +55,8 @@ struct Store {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
   ~Store() {
-    for (sqlite3_stmt* s : {select, has, upsert, remove, begin, commit, rollback}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {select, has, locate, upsert, remove, begin, commit, rollback})
+      sqlite3_finalize(s);
     sqlite3_close_v2(db);
   }
   bool InTransaction() const { return sqlite3_get_autocommit(db) == 0; }
@@ -146,6 +149,8 @@ OpenResult TryOpen(const std::string& file, int pageSize) {
   } statements[] = {
       {&store->select, "SELECT value FROM preferences WHERE key=?1"},
       {&store->has, "SELECT 1 FROM preferences WHERE key=?1"},
+      // typeof() reads only the record header, not a large value's overflow pages.
+      {&store->locate, "SELECT rowid, typeof(value) = 'text' FROM preferences WHERE key=?1"},
       {&store->upsert,
        "INSERT INTO preferences(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET "
        "value=excluded.value"},
@@ -382,6 +387,75 @@ std::optional<std::string> Preferences::FindString(const std::string& key) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
   });
+}
+
+namespace {
+
+// The text is read in pieces of this many bytes (a multiple of 4: whole base64 quads), so a
+// 3 MB picture never exists as a whole copy in memory: sqlite3_column_text would assemble one
+// in a fresh allocation, and that memory's page faults cost more than the read itself.
+constexpr int kPiece = 64 * 1024;
+
+Preferences::Base64Read StreamBase64(Store& store, sqlite3_int64 row,
+                                     const std::function<uint8_t*(size_t)>& destination) {
+  using R = Preferences::Base64Read;
+  sqlite3_blob* blob = nullptr;
+  if (sqlite3_blob_open(store.db, "main", "preferences", "value", row, 0, &blob) != SQLITE_OK) {
+    Log::Error("cannot read a stored picture: " + store.Error());
+    sqlite3_blob_close(blob);
+    return R::Absent;
+  }
+  const int length = sqlite3_blob_bytes(blob);
+  R result = R::Done;
+  std::string piece(static_cast<size_t>(std::min(length, kPiece)), '\0');
+  size_t padding = 0;
+  uint8_t* out = nullptr;
+  if (length % 4 != 0) {
+    result = R::Invalid;
+  } else if (length > 0) {
+    char tail[4];
+    if (sqlite3_blob_read(blob, tail, 4, length - 4) != SQLITE_OK) result = R::Invalid;
+    padding = tail[3] == '=' ? (tail[2] == '=' ? 2 : 1) : 0;
+  }
+  if (result == R::Done) {
+    out = destination(static_cast<size_t>(length) / 4 * 3 - padding);
+    if (!out) result = R::Refused;
+  }
+  for (int at = 0; result == R::Done && at < length; at += kPiece) {
+    const int n = std::min(kPiece, length - at);
+    const bool last = at + n == length;
+    if (sqlite3_blob_read(blob, piece.data(), n, at) != SQLITE_OK) {
+      result = R::Invalid;
+      break;
+    }
+    const std::string_view text(piece.data(), static_cast<size_t>(n));
+    // Padding belongs to the last quad of the whole text only.
+    const size_t bytes = static_cast<size_t>(n) / 4 * 3 - (last ? padding : 0);
+    if ((!last && text.back() == '=') ||
+        !Base64DecodeInto(text, out + static_cast<size_t>(at) / 4 * 3, bytes))
+      result = R::Invalid;
+  }
+  sqlite3_blob_close(blob);
+  return result;
+}
+
+}  // namespace
+
+Preferences::Base64Read Preferences::ReadBase64(const std::string& key,
+                                                const std::function<uint8_t*(size_t)>& destination) {
+  State& state = TheState();
+  std::lock_guard lock(state.mutex);
+  Store* store = Current(state);
+  if (!store) return Base64Read::Absent;
+  BindKey(store->locate, key);
+  const int rc = sqlite3_step(store->locate);
+  const bool found = rc == SQLITE_ROW && sqlite3_column_int(store->locate, 1) == 1;
+  const sqlite3_int64 row = found ? sqlite3_column_int64(store->locate, 0) : 0;
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    Log::Error("cannot read preference " + key + ": " + store->Error());
+  sqlite3_reset(store->locate);
+  sqlite3_clear_bindings(store->locate);
+  return found ? StreamBase64(*store, row, destination) : Base64Read::Absent;
 }
 
 int Preferences::GetInt(const std::string& key, int defaultValue) {

@@ -8,6 +8,8 @@
 // an empty store; an entry read as the other type answers as absent.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,6 +38,13 @@ class Preferences {
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
   static std::optional<int> FindInt(const std::string& key);
   static std::optional<std::string> FindString(const std::string& key);
+  // Decodes the base64 string under `key` (a stored picture) straight into memory that
+  // `destination` hands out for the decoded size (nullptr refuses it), reading the text piece
+  // by piece: neither the text nor a copy of it is ever held whole. `destination` must not
+  // touch the store. Invalid: the text is not canonical base64 (what was handed out is then
+  // partly written).
+  enum class Base64Read { Absent, Refused, Invalid, Done };
+  static Base64Read ReadBase64(const std::string& key, const std::function<uint8_t*(size_t)>& destination);
   static void DeleteKey(const std::string& key);
   static void Save();
 

@@ -63,8 +63,7 @@ TEST(AssetsTest, StickersStandOnTransparencyAndPatternsAreOpaqueRepeatingTiles) 
 }
 
 TEST(AssetsTest, EveryBuiltInPictureLoads) {
-  // Twelve pictures are listed; none added from a file in this process.
-  const auto& pictures = app::MaskImages();
+  const auto& pictures = app::BuiltInMaskImages();
   EXPECT_EQ(pictures.size(), 12u);
   for (const TexturePtr& p : pictures) {
     SCOPED_TRACE(p->name);

@@ -119,9 +119,9 @@ TEST_F(CanvasTest, HomeStoresThePictureAsShownAndReopeningMakesItEntryZero) {
 TEST_F(CanvasTest, LeavingByAnotherWayThanHomeStoresNothing) {
   ColoringBookManager& c = Open("ColoringList5");
   Stroke(100, 100, 300, 100);
-  c.GotoPreviousLevel();  // "PaintScene" is one above "MainScene"
+  c.GotoPreviousLevel();  // "PaintScene" is one above "LevelScene"
   Frames(1);
-  EXPECT_EQ(SceneManager::Get().activeName(), "MainScene");
+  EXPECT_EQ(SceneManager::Get().activeName(), "LevelScene");
   EXPECT_FALSE(Preferences::HasKey("ColoringList5"));
   Open("ColoringList5");
   EXPECT_TRUE(AllWhite());

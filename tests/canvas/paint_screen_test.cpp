@@ -59,12 +59,13 @@ TEST_F(PaintScreenTest, ClearAsksForASecondTapWithinAFewSeconds) {
 }
 
 TEST_F(PaintScreenTest, HomeButtonStoresAndLeaves) {
-  Open("ColoringList8");
+  Open("ColoringList12");  // the first blank sheet of the picture list
   Stroke(100, 100, 300, 100);
   Tap("HomeButton");
   EXPECT_EQ(SceneManager::Get().activeName(), "MainScene");
-  EXPECT_TRUE(Preferences::HasKey("ColoringList8"));
-  Tap("PlayButton");
+  EXPECT_TRUE(Preferences::HasKey("ColoringList12"));
+  Frames(1);              // the list places itself before its first frame is drawn
+  Tap("Item12");  // the list opens on the picture left last
   ASSERT_EQ(SceneManager::Get().activeName(), "PaintScene");
   EXPECT_EQ(Pixel(200, 100), kRed);
 }

@@ -58,7 +58,12 @@ class SceneDrawer {
 
   // ---- widgets and text (sdl_widgets.cpp)
   void DrawWidgets();
-  void DrawWidgetTree(GameObject& object, const std::map<const Graphic*, ColorF>& tints, float scale);
+  // `scale`: screen pixels per reference pixel of the object's parent (for corner radii and
+  // font sizes); `alpha`: the product of the CanvasGroups above; `clip`: the RectMasks' common
+  // rectangle, nullptr when none.
+  void DrawWidgetTree(GameObject& object, const std::map<const Graphic*, ColorF>& tints, float scale,
+                      float alpha, const Rect* clip);
+  void SetClip(const Rect* clip);
   void DrawImage(const Image& image, ColorF color, float scale);
   void DrawText(const Text& text, ColorF color, float scale);
   void FillRoundedRect(const Rect& r, float radius, ColorF color);

@@ -59,25 +59,57 @@ void SceneDrawer::DrawWidgets() {
           if (target) tints[target] = b->CurrentTint();
         }
     });
-    DrawWidgetTree(*root, tints, root->GetComponent<UiCanvas>()->ScaleFactor());
+    DrawWidgetTree(*root, tints, 1, 1, nullptr);
   }
+  SetClip(nullptr);
+}
+
+void SceneDrawer::SetClip(const Rect* clip) {
+  if (!clip) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  // Whole pixels that the rectangle covers at least half of, as the fills round.
+  const int x0 = static_cast<int>(std::lround(clip->x)), y0 = static_cast<int>(std::lround(clip->y));
+  const int x1 = static_cast<int>(std::lround(clip->x + clip->w));
+  const int y1 = static_cast<int>(std::lround(clip->y + clip->h));
+  const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  SDL_RenderSetClipRect(renderer_, &r);
 }
 
 void SceneDrawer::DrawWidgetTree(GameObject& object, const std::map<const Graphic*, ColorF>& tints,
-                                 float scale) {
+                                 float scale, float alpha, const Rect* clip) {
   if (object.destroyed() || !object.activeSelf()) return;  // and its children with it
-  if (auto* canvas = object.GetComponent<UiCanvas>()) scale = canvas->ScaleFactor();
+  if (auto* canvas = object.GetComponent<UiCanvas>()) {
+    scale = canvas->ScaleFactor();
+  } else {
+    if (object.localScale.x == 0 || object.localScale.y == 0) return;  // collapsed, children too
+    scale *= std::fabs(object.localScale.y);
+  }
+  if (auto* group = object.GetComponent<CanvasGroup>()) alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+  if (alpha <= 0) return;
   for (auto& c : object.components()) {
     auto* g = dynamic_cast<Graphic*>(c.get());
     if (!g || !g->enabled) continue;
     auto tint = tints.find(g);
     ColorF color = tint == tints.end() ? g->color : Multiply(g->color, tint->second);
+    color.a *= alpha;
     if (auto* image = dynamic_cast<Image*>(g))
       DrawImage(*image, color, scale);
     else if (auto* text = dynamic_cast<Text*>(g))
       DrawText(*text, color, scale);
   }
-  for (auto& child : object.children()) DrawWidgetTree(*child, tints, scale);
+  Rect inner;
+  const Rect* childClip = clip;
+  auto* rect = object.GetComponent<UiRect>();
+  if (rect && object.GetComponent<RectMask>()) {
+    inner = clip ? Intersect(*clip, rect->ScreenRect()) : rect->ScreenRect();
+    if (inner.w <= 0 || inner.h <= 0) return;  // nothing of the children would show
+    childClip = &inner;
+    SetClip(childClip);
+  }
+  for (auto& child : object.children()) DrawWidgetTree(*child, tints, scale, alpha, childClip);
+  if (childClip != clip) SetClip(clip);
 }
 
 void SceneDrawer::DrawImage(const Image& image, ColorF color, float scale) {

@@ -1,0 +1,136 @@
+// The picture carousel: the behaviour on the container of the picture list. Child i of the
+// container is picture i: an image element showing the picture's stored progress (its
+// thumbnail) and, for a picture with line art, a child object carrying that line art; a
+// blank sheet has no child objects.
+//
+// Lifecycle (one carousel per visit of the list scene):
+//   Start   fills snapPositions and listOfCharacters from the items, places the container on
+//           item firstPos (the picture opened last, else 0) and shows the thumbnails
+//   Update  glides the container toward newLerpPosition and eases every item toward its
+//           scale
+// A drag that begins on an item (or on the area of a ListDragArea) moves the list with the
+// pointer; on release it glides to the nearest item, carried on a little by a swipe's speed.
+// Positions are the container's localPosition in the parent's reference pixels, y up; a
+// view component (TransformToUi) carries them onto the widget; the items' localScale is
+// their size in widget layout.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+class ScrollListManager : public platform::Behaviour, public platform::DragHandler {
+ public:
+  // ---- configured by the scene ----
+  std::string saveIndexString = "ColoringList";
+  bool horizontalList = false;
+  bool useButtons = false;
+  platform::GameObject* backwardButton = nullptr;
+  platform::GameObject* forwardButton = nullptr;
+  // Beyond the list's own fields: the preference key of item i when it is not the index key
+  // (a player's own picture is stored under a key made from its file name); an empty or
+  // missing entry means saveIndexString followed by i.
+  std::vector<std::string> itemKeys;
+
+  // ---- internal state ----
+  std::vector<float> snapPositions;
+  float currentCharCheckTemp = 0;
+  platform::Vec3 newLerpPosition{};
+  bool lerping = false;
+  float lerpingSpeed = 0.1f;  // share of the remaining way covered per 1/60 s
+  float focusedElementScale = 1.2f;
+  float unfocusedElementsScale = 0.5f;
+  std::vector<platform::GameObject*> listOfCharacters;
+  bool buttonPressed = false;
+  int32_t currentCharacter = 0;
+  int32_t firstPos = 0;  // the item the list opens on: the one whose key is ColoringBookManager::ID
+  int32_t texWidth = 1024, texHeight = 576;
+
+  // Thumbnails by preference key, for the whole process; entries are added or replaced,
+  // never removed.
+  static inline std::unordered_map<std::string, platform::SpritePtr> allTexturesDic;
+
+  // ---- lifecycle ----
+  void Start() override;
+  void Update() override;
+
+  // ---- the list's operations ----
+  void LoadAllTexture();
+  // The thumbnail of the picture stored under `key`, decoded at texWidth x texHeight.
+  platform::SpritePtr LoadImage(const std::string& key, bool update);
+  // The same at the picture's own size: a picture is stored at the size of its line art.
+  platform::SpritePtr LoadImage(const std::string& key, bool update, int width, int height);
+  // What LoadImage does, for any list of the process (the sheet grid shares the cache).
+  static platform::SpritePtr Thumbnail(const std::string& key, bool update, int width, int height);
+  void SetNewPos(int32_t num);
+  void SetCurrentCharacter();
+  void BackwardButtonPressed();
+  void ForwardButtonPressed();
+  platform::Task ButtonPressed();
+  void SetButtonActive(platform::GameObject* button);
+  void SetButtonInactive(platform::GameObject* button);
+  void LoadGame(int32_t index);  // opens picture `index` in the canvas (launchers.cpp)
+
+  // ---- beyond the list's operations ----
+  // snapPositions and listOfCharacters from the items as they stand: slot s centres the item
+  // in it, so its snap coordinate is minus that item's local coordinate along the list.
+  void FillSlotsFromItems();
+  // A tap on item `index`: the current item opens, a neighbour is stepped to.
+  void OnItemClicked(int32_t index);
+  // The preference key of item `index`.
+  std::string KeyOf(int32_t index) const;
+  // The size the picture of item `index` is stored at: its line art's, else texWidth x texHeight.
+  std::pair<int, int> PictureSizeOf(int32_t index) const;
+  // The step buttons' looks for the current item: dimmed at either end.
+  void RefreshButtons();
+  // True from the moment a press on the list has moved far enough to count as a drag until
+  // the frame after its release (a release on an item then does not open it).
+  bool dragging() const { return dragging_; }
+
+  void OnBeginDrag(const platform::PointerEventData& event) override;
+  void OnDrag(const platform::PointerEventData& event) override;
+  void OnEndDrag(const platform::PointerEventData& event) override;
+
+  bool Invoke(std::string_view operation, const platform::Args& args) override;
+  bool SetField(std::string_view field, const platform::Args& args) override;
+  std::optional<std::string> GetField(std::string_view field) const override;
+
+ private:
+  int32_t SlotCount() const { return static_cast<int32_t>(snapPositions.size()); }
+  int32_t ItemCount() const { return static_cast<int32_t>(listOfCharacters.size()); }
+  float& AxisOf(platform::Vec3& v) const { return horizontalList ? v.x : v.y; }
+  int32_t ItemInSlot(int32_t slot) const;
+  void Glide();
+  void ScaleItems(bool immediately);
+  float ReferenceScale() const;  // screen pixels per reference pixel of the container's moves
+
+  bool dragging_ = false;
+  bool gliding_ = false;  // a glide after a drag: the current item follows the container
+  platform::Vec2 pressAt_{};
+  float containerAtPress_ = 0;
+  float lastAxis_ = 0, velocity_ = 0;  // reference pixels per second along the list
+  double lastMoveAt_ = 0;              // unscaled time of the drag's last move
+};
+
+// On a widget around the list (the area between the arrows): a drag that begins on it, off
+// the items, moves the list too.
+class ListDragArea : public platform::Behaviour, public platform::DragHandler {
+ public:
+  ScrollListManager* list = nullptr;
+  void OnBeginDrag(const platform::PointerEventData& event) override {
+    if (list) list->OnBeginDrag(event);
+  }
+  void OnDrag(const platform::PointerEventData& event) override {
+    if (list) list->OnDrag(event);
+  }
+  void OnEndDrag(const platform::PointerEventData& event) override {
+    if (list) list->OnEndDrag(event);
+  }
+};

@@ -1,0 +1,20 @@
+// Shows an object's localPosition on its widget rectangle: the carousel moves its container
+// and places its items through localPosition, which widget layout does not read (it does read
+// localScale). Once a frame, after every Update, the rectangle's anchored position becomes its
+// position at creation plus localPosition (reference pixels, y up).
+#pragma once
+
+#include "platform/math.h"
+#include "platform/object.h"
+
+class TransformToUi : public platform::Behaviour {
+ public:
+  void Awake() override;
+  void LateUpdate() override;
+  // Applies the transform now (a scene builder that placed the objects already, tests).
+  void Apply();
+
+ private:
+  platform::Vec2 basePosition_{};
+  bool captured_ = false;
+};
