@@ -1,8 +1,10 @@
 #include "app/scenes.h"
 
+#include "app/home_scene.h"
 #include "app/level_scene.h"
 #include "app/main_scene.h"
 #include "app/paint_scene.h"
+#include "app/splash_scene.h"
 #include "platform/scene.h"
 
 namespace app {
@@ -10,7 +12,9 @@ namespace app {
 void RegisterScenes() {
   auto& scenes = platform::SceneManager::Get();
   if (scenes.sceneCount() > 0) return;
-  // Build order: the splash scene and "HomeScene" come first once the shell has them.
+  // Build order: the splash is the first scene; "LevelScene" goes after "MainScene".
+  scenes.Register(kFirstScene, BuildSplashScene);
+  scenes.Register("HomeScene", BuildHomeScene);
   scenes.Register("MainScene", BuildMainScene);
   scenes.Register("LevelScene", BuildLevelScene);
   scenes.Register("PaintScene", BuildPaintScene);

@@ -6,6 +6,6 @@ namespace app {
 // Registers every scene once (later calls do nothing).
 void RegisterScenes();
 
-inline constexpr const char* kFirstScene = "PaintScene";
+inline constexpr const char* kFirstScene = "SplashScene";  // the splash, build index 0
 
 }  // namespace app

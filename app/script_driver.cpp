@@ -10,6 +10,7 @@
 #include "app/paint_scene.h"
 #include "app/scenes.h"
 #include "app/script_ads.h"
+#include "app/script_flow.h"
 #include "app/script_nav.h"
 #include "app/script_ui.h"
 #include "canvas/coloring_book_manager.h"
@@ -279,6 +280,8 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
     return *nav;
   } else if (auto ads = ExecuteAdsCommand(w, out)) {
     return *ads;
+  } else if (auto flowHandled = ExecuteFlowCommand(w, out)) {
+    return *flowHandled;
   } else {
     throw ScriptError{"unknown command '" + cmd + "'"};
   }

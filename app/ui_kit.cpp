@@ -4,6 +4,7 @@
 
 #include "app/assets.h"
 #include "platform/camera.h"
+#include "shell/music_controller.h"
 
 using namespace platform;
 
@@ -90,6 +91,10 @@ Text& Label(GameObject& parent, const std::string& name, const std::string& text
   t.color = color;
   t.bold = true;
   return t;
+}
+
+void PlayClickSound() {
+  if (MusicController::USE) MusicController::USE->PlaySound(MusicController::USE->clickSound);
 }
 
 Image& Panel(GameObject& parent, const std::string& name, ColorF color, float cornerRadius, float left,

@@ -70,6 +70,9 @@ platform::Text& Label(platform::GameObject& parent, const std::string& name, con
                       int fontSize, ColorF color, platform::Vec2 anchor, platform::Vec2 pos,
                       platform::Vec2 size);
 
+// The interface click, once, through the audio controller (silent when there is none).
+void PlayClickSound();
+
 // A plain rounded rectangle stretched over its parent with insets.
 platform::Image& Panel(platform::GameObject& parent, const std::string& name, ColorF color,
                        float cornerRadius, float left, float top, float right, float bottom);

@@ -287,7 +287,9 @@ TEST_F(SdkTest, AnUntrustedServerOrNoHostGivesNoGames) {
     Journal j;
     auto ad = Loaded<InterstitialAd>("unit", &j);
     EXPECT_EQ(j.events, std::vector<std::string>{trusted ? "loaded" : "failed-to-load"});
-    if (!trusted) EXPECT_NE(j.lastError.find("certificate"), std::string::npos) << j.lastError;
+    if (!trusted) {
+      EXPECT_NE(j.lastError.find("certificate"), std::string::npos) << j.lastError;
+    }
     platform::ads::ResetSession();
   }
   UseHost("");

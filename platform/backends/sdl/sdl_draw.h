@@ -26,6 +26,7 @@ class GameObject;
 class Graphic;
 class Image;
 class Mesh;
+class ParticleEffect;
 class Text;
 class Camera;
 
@@ -64,6 +65,7 @@ class SceneDrawer {
   void DrawWidgetTree(GameObject& object, const std::map<const Graphic*, ColorF>& tints, float scale,
                       float alpha, const Rect* clip);
   void SetClip(const Rect* clip);
+  void DrawParticles(const ParticleEffect& effect, float scale, float alpha);
   void DrawImage(const Image& image, ColorF color, float scale);
   void DrawText(const Text& text, ColorF color, float scale);
   void FillRoundedRect(const Rect& r, float radius, ColorF color);

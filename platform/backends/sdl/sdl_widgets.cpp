@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/anim/particles.h"
 #include "platform/backends/sdl/sdl_draw.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -99,6 +100,7 @@ void SceneDrawer::DrawWidgetTree(GameObject& object, const std::map<const Graphi
     else if (auto* text = dynamic_cast<Text*>(g))
       DrawText(*text, color, scale);
   }
+  if (auto* particles = object.GetComponent<ParticleEffect>()) DrawParticles(*particles, scale, alpha);
   Rect inner;
   const Rect* childClip = clip;
   auto* rect = object.GetComponent<UiRect>();
@@ -110,6 +112,22 @@ void SceneDrawer::DrawWidgetTree(GameObject& object, const std::map<const Graphi
   }
   for (auto& child : object.children()) DrawWidgetTree(*child, tints, scale, alpha, childClip);
   if (childClip != clip) SetClip(clip);
+}
+
+void SceneDrawer::DrawParticles(const ParticleEffect& effect, float scale, float alpha) {
+  auto* rect = effect.gameObject().GetComponent<UiRect>();
+  if (!rect || !effect.isPlaying()) return;
+  const Rect r = rect->ScreenRect();
+  const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+  for (const ParticleEffect::Particle& p : effect.particles()) {
+    const float size = ParticleEffect::SizeOf(p) * scale;
+    if (size < 0.5f) continue;
+    ColorF c = p.color;
+    c.a *= ParticleEffect::AlphaOf(p) * alpha;
+    const Rect box{cx + p.position.x * scale - size * 0.5f, cy + p.position.y * scale - size * 0.5f, size,
+                   size};
+    FillRoundedRect(box, p.round ? size * 0.5f : size * 0.2f, c);
+  }
 }
 
 void SceneDrawer::DrawImage(const Image& image, ColorF color, float scale) {
