@@ -45,7 +45,7 @@ bool AdPlacement::CameFromCanvas() const {
 }
 
 std::optional<std::string> AdPlacement::TimeRefusal() const {
-  const double now = clock_();
+  const double now = Now();
   if (now < kQuietStart) return "not in the first 2 minutes of a run";
   if (lastFullScreen_ >= 0 && now - lastFullScreen_ < kSpacing) return "at most one every 3 minutes";
   return std::nullopt;
@@ -75,7 +75,7 @@ std::optional<std::string> AdPlacement::Refusal(Format format) const {
 }
 
 void AdPlacement::Opened(Format format) {
-  if (format == Format::Interstitial || format == Format::AppOpen) lastFullScreen_ = clock_();
+  if (format == Format::Interstitial || format == Format::AppOpen) lastFullScreen_ = Now();
   if (format == Format::AppOpen) appOpenShown_ = true;
 }
 

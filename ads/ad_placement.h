@@ -40,6 +40,8 @@ class AdPlacement : public platform::ads::ShowPolicy {
   bool InterstitialDue() const;  // the time rules allow one now
   bool AppOpenDue() const;       // on the home screen, and the time rules allow it
   std::string previousScene() const;
+  // Moves this placement's clock forward (scripts check the time rules without waiting).
+  void AdvanceClock(double seconds) { offset_ += seconds; }
 
   bool AllowedOnScreen() const override;
   std::optional<std::string> Refusal(platform::ads::Format format) const override;
@@ -48,7 +50,9 @@ class AdPlacement : public platform::ads::ShowPolicy {
 
  private:
   std::optional<std::string> TimeRefusal() const;
+  double Now() const { return clock_() + offset_; }
   Clock clock_;
+  double offset_ = 0;
   double lastFullScreen_ = -1;  // none yet
   bool appOpenShown_ = false;
   std::string seen_, previous_;  // the scene seen at the last step, and the one before it

@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 
+#include "ads/ad_placement.h"
 #include "ads/global_variables.h"
 #include "platform/ads/ads_sdk.h"
 #include "platform/args.h"
@@ -109,8 +110,12 @@ std::optional<bool> ExecuteAdsCommand(const std::vector<std::string>& w, std::os
     Load(FormatWord(w[2]), w[3] == "\"\"" ? "" : w[3]);
   } else if (w[1] == "show" && w.size() == 3) {
     Show(FormatWord(w[2]));
+  } else if (w[1] == "advance-clock" && w.size() == 3) {
+    const std::optional<float> seconds = ParseFloat(w[2]);
+    if (!seconds || *seconds < 0) throw ArgError{"ads advance-clock takes seconds, 0 or more"};
+    if (AdPlacement* placement = AdPlacement::Current()) placement->AdvanceClock(*seconds);
   } else {
-    throw ArgError{"usage: ads | ads load FORMAT UNIT | ads show FORMAT"};
+    throw ArgError{"usage: ads | ads load FORMAT UNIT | ads show FORMAT | ads advance-clock SECONDS"};
   }
   return true;
 }

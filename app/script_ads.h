@@ -4,6 +4,7 @@
 //   ads load FORMAT UNIT    load an ad of FORMAT (banner, interstitial, rewarded, app-open)
 //                           for UNIT ("" for the empty unit), held by the driver
 //   ads show FORMAT         show the driver's ad of FORMAT
+//   ads advance-clock S     move the placement rules' clock S seconds forward
 #pragma once
 
 #include <iosfwd>

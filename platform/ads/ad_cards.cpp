@@ -74,14 +74,15 @@ void IconSlot(GameObject& plate, const std::string& prefix, float inset, int let
 }
 
 void BuildBanner(GameObject& root, OverlayWidgets& w) {
-  // 52 high and 4 above the edge: inside the 60 px the screens keep free at the bottom.
-  GameObject& strip = Widget(root, "AdBanner", {0.5f, 1}, {0, -4}, {600, 52}, {0.5f, 1});
-  Plate(strip, kStripColor, 26);
+  // 50 high and 4 above the edge: inside the 60 reference pixels the screens keep free at
+  // the bottom, also where their scale comes out a little smaller than this one's.
+  GameObject& strip = Widget(root, "AdBanner", {0.5f, 1}, {0, -4}, {600, 50}, {0.5f, 1});
+  Plate(strip, kStripColor, 25);
   Tappable(strip, &Runtime::TapBanner);
   GameObject& badge = Widget(strip, "AdBannerBadge", {0, 0.5f}, {12, 0}, {44, 28}, {0, 0.5f});
   Plate(badge, kSun, 14, false);
   Caption(badge, "AdBannerBadgeText", "Ad", 18, kInk);
-  GameObject& plate = Widget(strip, "AdBannerIconPlate", {0, 0.5f}, {66, 0}, {44, 44}, {0, 0.5f});
+  GameObject& plate = Widget(strip, "AdBannerIconPlate", {0, 0.5f}, {66, 0}, {42, 42}, {0, 0.5f});
   Plate(plate, kTiles[0], 12, false);
   IconSlot(plate, "AdBanner", 0, 26, w.bannerIcon, w.bannerLetter);
   GameObject& name = Widget(strip, "AdBannerName", {0, 0.5f}, {122, 0}, {340, 44}, {0, 0.5f});
