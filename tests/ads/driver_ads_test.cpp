@@ -10,7 +10,8 @@ class DriverAdsTest : public GameRunTest {
  protected:
   void SetUp() override {
     GameRunTest::SetUp();
-    server.Set(kConfigPath, {200, R"({"gameads":[{"namee":"cb","idd":"app-1","bann":"banner-1","intt":"inter-1"}]})"});
+    server.Set(kConfigPath,
+               {200, R"({"gameads":[{"namee":"cb","idd":"app-1","bann":"banner-1","intt":"inter-1"}]})"});
     server.Set(kGamesPath, {200, GamesDoc(server, 2)});
     server.Set("/icon0.png", {200, IconPng(), "image/png"});
     server.Set("/icon1.png", {200, IconPng(), "image/png"});
@@ -68,9 +69,9 @@ TEST_F(DriverAdsTest, BetweenPicturesAnInterstitialOpensAndOnTheCanvasNothingDoe
       "picture ColoringList0 0\n"
       "scene PaintScene\n"
       "frames 2\n"
-      "ads\n"                   // the banner is off the canvas
+      "ads\n"  // the banner is off the canvas
       "call OnHomeButtonClicked\n"
-      "frames 2\n"              // the first 2 minutes: nothing, and the interstitial is asked for
+      "frames 2\n"  // the first 2 minutes: nothing, and the interstitial is asked for
       "ads\n"
       "ads advance-clock 130\n"
       "picture ColoringList0 0\n"
@@ -78,7 +79,7 @@ TEST_F(DriverAdsTest, BetweenPicturesAnInterstitialOpensAndOnTheCanvasNothingDoe
       "frames 2\n"
       "ads load rewarded r1\n"
       "frames 2\n"
-      "ads show rewarded\n"     // refused on the canvas
+      "ads show rewarded\n"  // refused on the canvas
       "frames 2\n"
       "call OnHomeButtonClicked\n"
       "frames 2\n"
@@ -88,7 +89,9 @@ TEST_F(DriverAdsTest, BetweenPicturesAnInterstitialOpensAndOnTheCanvasNothingDoe
       "ads\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto lines = Lines(r.out);
-  auto block = [&](size_t i) { return std::vector<std::string>(lines.begin() + 8 * i, lines.begin() + 8 * i + 4); };
+  auto block = [&](size_t i) {
+    return std::vector<std::string>(lines.begin() + 8 * i, lines.begin() + 8 * i + 4);
+  };
   ASSERT_EQ(lines.size(), 32u) << r.out;
   EXPECT_EQ(block(0)[0], "banner loaded \"banner-1\"");
   EXPECT_EQ(block(1)[0], "banner showing \"banner-1\"");
@@ -99,16 +102,16 @@ TEST_F(DriverAdsTest, BetweenPicturesAnInterstitialOpensAndOnTheCanvasNothingDoe
 }
 
 TEST_F(DriverAdsTest, WithoutAHostTheGamePlaysOnWithoutAds) {
-  const RunResult r = Run(
-      "scene HomeScene\n"
-      "frames 30\n"
-      "scene MainScene\n"
-      "frames 30\n"
-      "ads\n"
-      "ads load interstitial x\n"
-      "frames 2\n"
-      "ads\n"
-      "ads bogus\n");
+  const RunResult r =
+      Run("scene HomeScene\n"
+          "frames 30\n"
+          "scene MainScene\n"
+          "frames 30\n"
+          "ads\n"
+          "ads load interstitial x\n"
+          "frames 2\n"
+          "ads\n"
+          "ads bogus\n");
   EXPECT_EQ(r.status, 2);
   const auto lines = Lines(r.out);
   EXPECT_TRUE(Has(lines, "banner none \"\" failed: The ad unit identifier is empty")) << r.out;
