@@ -15,7 +15,7 @@ namespace app {
 namespace {
 
 // Built-in pictures, in the order the picture list shows them.
-const char* const kPictureFiles[] = {
+const std::vector<std::string> kPictureFiles = {
     "pictures/house.png",  "pictures/fish.png",     "pictures/flower_pot.png", "pictures/cat.png",
     "pictures/rocket.png", "pictures/dinosaur.png", "pictures/car.png",        "pictures/train.png",
     "pictures/owl.png",    "pictures/castle.png",   "pictures/mandala.png",    "pictures/turtle.png",
@@ -50,7 +50,7 @@ std::vector<TexturePtr>& BuiltInMasks() {
   static bool loaded = false;
   if (!loaded) {
     loaded = true;
-    for (const char* file : kPictureFiles)
+    for (const std::string& file : kPictureFiles)
       if (auto t = AssetTexture(file)) masks.push_back(t);
   }
   return masks;
@@ -131,6 +131,7 @@ int AddMaskImage(TexturePtr texture) {
   return static_cast<int>(Masks().size()) - 1;
 }
 
+const std::vector<std::string>& PictureFiles() { return kPictureFiles; }
 const std::vector<std::string>& StickerFiles() { return kStickerFiles; }
 const std::vector<std::string>& PatternFiles() { return kPatternFiles; }
 

@@ -37,6 +37,7 @@ const std::vector<platform::TexturePtr>& PatternImages();
 platform::TexturePtr SprayImage();
 
 // The asset files behind the lists above, in list order (relative to the asset folder).
+const std::vector<std::string>& PictureFiles();
 const std::vector<std::string>& StickerFiles();
 const std::vector<std::string>& PatternFiles();
 extern const char* const kSprayFile;

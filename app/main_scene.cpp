@@ -35,6 +35,20 @@ CarouselLayout LayoutFor(bool portrait) {
   return {{600, 338}, 40, 370};
 }
 
+// A shadow below and right of `card`, moving and scaling with it.
+void CardShadow(GameObject& layer, GameObject& card) {
+  GameObject& shadow = layer.AddChild(card.name + "Shadow");
+  const Vec2 size = card.GetComponent<UiRect>()->sizeDelta;
+  shadow.AddComponent<UiRect>().Place({0.5f, 0.5f}, {5, 7}, {size.x + 4, size.y + 4});
+  auto& image = shadow.AddComponent<Image>();
+  image.color = {0.15f, 0.3f, 0.45f, 0.18f};
+  image.cornerRadius = 8;
+  image.raycastTarget = false;
+  auto& view = shadow.AddComponent<TransformToUi>();
+  view.source = &card;
+  view.followScale = true;
+}
+
 }  // namespace
 
 void BuildMainScene(Scene& scene) {
@@ -53,6 +67,9 @@ void BuildMainScene(Scene& scene) {
   GameObject& area = ui.AddChild("ListArea");
   area.AddComponent<UiRect>().Stretch(0, 110, 0, kBannerStrip + 10);
   area.AddComponent<Image>().color = {1, 1, 1, 0};  // invisible, but it catches the pointer
+  // Soft shadows under the cards, in a layer of their own (a card's children are its line art).
+  GameObject& shadows = area.AddChild("ListShadows");
+  shadows.AddComponent<UiRect>().Place({0.5f, 0}, {0, layout.listCentre - 110}, {0, 0});
   GameObject& container = area.AddChild("ListContainer");
   auto& containerRect = container.AddComponent<UiRect>();
   containerRect.Place({0.5f, 0}, {0, layout.listCentre - 110}, {0, 0});
@@ -61,6 +78,8 @@ void BuildMainScene(Scene& scene) {
   list.useButtons = true;
   area.AddComponent<ListDragArea>().list = &list;
   container.AddComponent<TransformToUi>();
+  auto& shadowsView = shadows.AddComponent<TransformToUi>();
+  shadowsView.source = &container;
 
   // Even spacing, wide enough for the widest card beside a neighbour.
   float widest = 0;
@@ -74,6 +93,7 @@ void BuildMainScene(Scene& scene) {
                     ClickThen([listPtr, index] { listPtr->OnItemClicked(index); }));
     card.gameObject().localPosition = {spacing * static_cast<float>(i), 0, 0};
     card.gameObject().AddComponent<TransformToUi>();
+    CardShadow(shadows, card.gameObject());
     list.itemKeys.push_back(pictures[i].key);
   }
 

@@ -98,19 +98,19 @@ std::vector<std::string> PlayerPictureFiles(const std::string& folder) {
 TexturePtr LineArtFromImage(const Texture& image) {
   auto art = std::make_shared<Texture>(image.width(), image.height(), TextureFormat::RGBA8);
   art->filterMode = FilterMode::Bilinear;
+  const size_t pixels = size_t(image.width()) * size_t(image.height());
+  const int stride = image.bytesPerPixel();
+  const uint8_t* in = image.rawData();
   uint8_t* out = art->rawData();
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x, out += 4) {
-      const Rgba c = image.GetPixel32(x, y);
-      // The file over white paper: its transparent parts are paper.
-      auto over = [&](uint8_t v) { return (v * c.a + 255 * (255 - c.a) + 127) / 255; };
-      const int luma = (over(c.r) * 299 + over(c.g) * 587 + over(c.b) * 114) / 1000;
-      // Darker than 64 is line, lighter than 192 is open, a ramp between: the outline's
-      // anti-aliased edge. 128 (the fills' threshold) falls in its middle.
-      const int alpha = std::clamp((192 - luma) * 2, 0, 255);
-      out[0] = out[1] = out[2] = 0;
-      out[3] = static_cast<uint8_t>(alpha);
-    }
+  for (size_t i = 0; i < pixels; ++i, in += stride, out += 4) {
+    const int a = stride == 4 ? in[3] : 255;
+    // The file over white paper: its transparent parts are paper.
+    auto over = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
+    const int luma = (over(in[0]) * 299 + over(in[1]) * 587 + over(in[2]) * 114) / 1000;
+    // Darker than 64 is line, lighter than 192 is open, a ramp between: the outline's
+    // anti-aliased edge. 128 (the fills' threshold) falls in its middle.
+    out[0] = out[1] = out[2] = 0;
+    out[3] = static_cast<uint8_t>(std::clamp((192 - luma) * 2, 0, 255));
   }
   return art;
 }

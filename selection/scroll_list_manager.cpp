@@ -32,8 +32,8 @@ void ScrollListManager::Start() {
   SetNewPos(firstPos);
   lerping = false;  // already there
   ScaleItems(true);
-  LoadAllTexture();
   RefreshButtons();
+  StartCoroutine(ShowThumbnails());
 }
 
 void ScrollListManager::Update() {

@@ -5,7 +5,9 @@
 //
 // Lifecycle (one carousel per visit of the list scene):
 //   Start   fills snapPositions and listOfCharacters from the items, places the container on
-//           item firstPos (the picture opened last, else 0) and shows the thumbnails
+//           item firstPos (the picture opened last, else 0) and shows the thumbnails of that
+//           item and its neighbours; the others follow, nearest first, a few each frame
+//           (ShowThumbnails), so that the list's first frame does not wait for all of them
 //   Update  glides the container toward newLerpPosition and eases every item toward its
 //           scale
 // A drag that begins on an item (or on the area of a ListDragArea) moves the list with the
@@ -88,6 +90,12 @@ class ScrollListManager : public platform::Behaviour, public platform::DragHandl
   std::string KeyOf(int32_t index) const;
   // The size the picture of item `index` is stored at: its line art's, else texWidth x texHeight.
   std::pair<int, int> PictureSizeOf(int32_t index) const;
+  // LoadAllTexture's step for one item: the thumbnail of item `index` on its image element.
+  void LoadItemTexture(int32_t index);
+  // Started by Start: the thumbnails of the items not shown yet, nearest the current item
+  // first, kThumbnailsPerFrame each frame.
+  platform::Task ShowThumbnails();
+  static constexpr int kThumbnailsPerFrame = 2;
   // The step buttons' looks for the current item: dimmed at either end.
   void RefreshButtons();
   // True from the moment a press on the list has moved far enough to count as a drag until

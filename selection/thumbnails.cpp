@@ -34,15 +34,43 @@ void LogUnusable(const std::string& key, const std::string& why) {
 }  // namespace
 
 void ScrollListManager::LoadAllTexture() {
+  // The child count is read again before every pass.
+  for (size_t i = 0; i < gameObject().childCount(); ++i) LoadItemTexture(static_cast<int32_t>(i));
+}
+
+void ScrollListManager::LoadItemTexture(int32_t index) {
   GameObject& container = gameObject();
-  for (size_t i = 0; i < container.childCount(); ++i) {
-    const auto index = static_cast<int32_t>(i);
-    const std::string key = KeyOf(index);
-    const bool update = key == ColoringBookManager::ID;
-    const auto [w, h] = PictureSizeOf(index);
-    SpritePtr thumbnail = LoadImage(key, update, w, h);
-    // An item without an image element has nowhere to show a thumbnail; it is skipped.
-    if (auto* image = container.GetChild(i)->GetComponent<Image>()) image->sprite = thumbnail;
+  if (index < 0 || static_cast<size_t>(index) >= container.childCount()) return;
+  const std::string key = KeyOf(index);
+  const bool update = key == ColoringBookManager::ID;
+  const auto [w, h] = PictureSizeOf(index);
+  SpritePtr thumbnail = LoadImage(key, update, w, h);
+  // An item without an image element has nowhere to show a thumbnail; it is skipped.
+  if (auto* image = container.GetChild(static_cast<size_t>(index))->GetComponent<Image>())
+    image->sprite = thumbnail;
+}
+
+Task ScrollListManager::ShowThumbnails() {
+  // Decoding a stored picture takes a few milliseconds: the current item and its neighbours
+  // are shown before the first frame, the rest follow nearest first.
+  std::vector<bool> shown(gameObject().childCount(), false);
+  for (int32_t i = currentCharacter - 1; i <= currentCharacter + 1; ++i)
+    if (i >= 0 && static_cast<size_t>(i) < shown.size()) {
+      LoadItemTexture(i);
+      shown[static_cast<size_t>(i)] = true;
+    }
+  for (;;) {
+    co_await NextFrame{};
+    shown.resize(gameObject().childCount(), false);
+    int done = 0;
+    for (int32_t d = 0; done < kThumbnailsPerFrame && d <= static_cast<int32_t>(shown.size()); ++d)
+      for (int32_t i : {currentCharacter - d, currentCharacter + d})
+        if (done < kThumbnailsPerFrame && i >= 0 && static_cast<size_t>(i) < shown.size() && !shown[i]) {
+          LoadItemTexture(i);
+          shown[static_cast<size_t>(i)] = true;
+          ++done;
+        }
+    if (done == 0) co_return;
   }
 }
 

@@ -17,6 +17,7 @@ void TransformToUi::LateUpdate() { Apply(); }
 void TransformToUi::Apply() {
   auto* rect = gameObject().GetComponent<UiRect>();
   if (!rect || !captured_) return;
-  const GameObject& o = gameObject();
+  const GameObject& o = source ? *source : gameObject();
   rect->anchoredPosition = {basePosition_.x + o.localPosition.x, basePosition_.y - o.localPosition.y};
+  if (source && followScale) gameObject().localScale = source->localScale;
 }

@@ -7,8 +7,14 @@
 #include "platform/math.h"
 #include "platform/object.h"
 
+//
+// With a `source`, the widget shows that object's localPosition (and, with followScale, takes
+// its localScale) instead of its own: a shadow that moves and grows with a card.
 class TransformToUi : public platform::Behaviour {
  public:
+  platform::GameObject* source = nullptr;
+  bool followScale = false;
+
   void Awake() override;
   void LateUpdate() override;
   // Applies the transform now (a scene builder that placed the objects already, tests).

@@ -64,7 +64,7 @@ TEST_F(PaintScreenTest, HomeButtonStoresAndLeaves) {
   Tap("HomeButton");
   EXPECT_EQ(SceneManager::Get().activeName(), "MainScene");
   EXPECT_TRUE(Preferences::HasKey("ColoringList12"));
-  Frames(1);              // the list places itself before its first frame is drawn
+  Frames(1);      // the list places itself before its first frame is drawn
   Tap("Item12");  // the list opens on the picture left last
   ASSERT_EQ(SceneManager::Get().activeName(), "PaintScene");
   EXPECT_EQ(Pixel(200, 100), kRed);

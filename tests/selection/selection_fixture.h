@@ -91,6 +91,8 @@ class SelectionTest : public ::testing::Test {
     scenes.LoadScene("ListTestScene");
     scenes.ApplyPending();
     Frames(1);
+    // The thumbnails of the other items follow over the next frames.
+    Frames(static_cast<int>(items.size()) / ScrollListManager::kThumbnailsPerFrame + 1);
     return List();
   }
   static ScrollListManager& List() { return *platform::SceneManager::Get().FindFirst<ScrollListManager>(); }

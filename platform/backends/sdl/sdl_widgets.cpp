@@ -135,6 +135,12 @@ void SceneDrawer::DrawImage(const Image& image, ColorF color, float scale) {
   if (!rect) return;
   Rect r = rect->ScreenRect();
   if (r.w <= 0 || r.h <= 0) return;
+  // Off the screen or outside the clip: nothing to draw. The software renderer would still
+  // copy the whole source of a flipped draw first (a list's items far off to the side).
+  SDL_Rect area{0, 0, 0, 0};
+  SDL_GetRendererOutputSize(renderer_, &area.w, &area.h);
+  if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &area);
+  if (r.x >= area.x + area.w || r.y >= area.y + area.h || r.x + r.w <= area.x || r.y + r.h <= area.y) return;
   if (!image.sprite || !image.sprite->texture) {
     FillRoundedRect(r, image.cornerRadius * scale, color);
     return;
