@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/ads_objects.h"
 #include "app/assets.h"
 #include "app/audio_objects.h"
 #include "app/links.h"
@@ -234,6 +235,7 @@ void BuildHomeScene(Scene& scene) {
   layout.settingsCard = &settingsCard;
   layout.moreCard = &moreCard;
   AddTransitionOverlay(scene);
+  AddHomeAds(scene);
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/ads_objects.h"
 #include "app/audio_objects.h"
 #include "app/list_widgets.h"
 #include "app/picture_list.h"
@@ -112,6 +113,7 @@ void BuildMainScene(Scene& scene) {
              ClickThen([shortcutsPtr] { shortcutsPtr->LoadGameS(); }));
   Label(ui, "Title", "Pick a picture!", portrait ? 44 : 52, palette::kInk, {0.5f, 0}, {0, 60},
         {portrait ? 440.0f : 800.0f, 80});
+  AddListAds(scene);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/scenes.h"
 
+#include "app/ads_objects.h"
 #include "app/home_scene.h"
 #include "app/level_scene.h"
 #include "app/main_scene.h"
@@ -10,6 +11,7 @@
 namespace app {
 
 void RegisterScenes() {
+  InstallAdPlacement();
   auto& scenes = platform::SceneManager::Get();
   if (scenes.sceneCount() > 0) return;
   // Build order: the splash is the first scene; "LevelScene" goes after "MainScene".

@@ -9,6 +9,7 @@
 #include "app/assets.h"
 #include "app/paint_scene.h"
 #include "app/scenes.h"
+#include "app/script_ads.h"
 #include "app/script_capture.h"
 #include "app/script_flow.h"
 #include "app/script_ui.h"
@@ -295,6 +296,8 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
     return *handled;
   } else if (auto capture = ExecuteCaptureCommand(w, out)) {
     return *capture;
+  } else if (auto ads = ExecuteAdsCommand(w, out)) {
+    return *ads;
   } else if (auto flowHandled = ExecuteFlowCommand(w, out)) {
     return *flowHandled;
   } else {

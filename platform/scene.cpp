@@ -74,6 +74,7 @@ void SceneManager::DoLoad(int index) {
   // The old scene goes first, so the builder and Awake see only the new objects and the
   // persistent ones. Its behaviours' tasks die with them.
   if (index < 0 || index >= sceneCount()) return;  // unregistered since the request
+  ++loads_;
   { std::unique_ptr<Scene> old = std::move(active_); }
   active_ = std::make_unique<Scene>(entries_[index].name, index);
   SceneBuilder builder = entries_[index].builder;  // a builder may register scenes

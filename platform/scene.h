@@ -1,6 +1,7 @@
 // Scenes: registered by name with a build index, built in code by a builder function.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +50,8 @@ class SceneManager {
   void LoadScene(int buildIndex);
   bool ApplyPending();  // true when a load happened
   bool loadPending() const { return pending_.has_value(); }
+  // Scene loads done so far: what was noted before a load can tell it happened since.
+  int64_t loadCount() const { return loads_; }
 
   // The active scene; nullptr before the first load.
   Scene* active() const { return active_.get(); }
@@ -110,6 +113,7 @@ class SceneManager {
   std::unique_ptr<Scene> active_;
   std::vector<std::unique_ptr<GameObject>> persistent_;
   std::optional<int> pending_;
+  int64_t loads_ = 0;
   bool building_ = false;
   bool sweepNeeded_ = false;  // something was destroyed since the last CollectDestroyed
   std::vector<Behaviour*> awakeQueue_;

@@ -19,13 +19,16 @@ Rect WholeScreen() {
   return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
-bool StillLoaded(const Component* component) {
+// Whether `component` is still a loaded T. An address alone cannot tell: a component of
+// the next scene, of any type, may have been made where a destroyed one was.
+template <class T = Component>
+bool StillLoaded(const T* component) {
   if (!component) return false;
   bool found = false;
   SceneManager::Get().ForEachLoaded([&](GameObject& o) {
     if (found) return;
     for (auto& c : o.components())
-      if (c.get() == component) found = true;
+      if (c.get() == component && dynamic_cast<const T*>(c.get())) found = true;
   });
   return found;
 }
@@ -40,6 +43,7 @@ struct Press {
   Component* drag = nullptr;                // a DragHandler
   bool dragging = false;
   Vec2 pressPosition, lastPosition;
+  int64_t loadCount = 0;  // a press across a scene load sends nothing to the new scene
 };
 Press press;
 
@@ -50,6 +54,13 @@ GameObject* HandlerObject(GameObject* object) {
     for (auto& c : o->components())
       if (dynamic_cast<T*>(c.get())) return o;
   return nullptr;
+}
+
+// The drawing order of the widget tree `object` belongs to: its nearest canvas's.
+int SortingOrderOf(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (auto* canvas = o->GetComponent<UiCanvas>()) return canvas->sortingOrder;
+  return 0;
 }
 
 // The button handling a hit on `object`: its own, or that of the nearest ancestor with one.
@@ -67,7 +78,10 @@ GameObject* TopmostHit(Vec2 position) {
     if (!IsLive(o)) return;
     if (auto* r = o.GetComponent<GraphicRaycaster>()) raycasters.push_back(r);
   });
-  // Canvases later in hierarchy order are drawn later, so they are on top.
+  // Canvases later in drawing order (sortingOrder, then hierarchy order) are on top.
+  std::stable_sort(raycasters.begin(), raycasters.end(), [](GraphicRaycaster* a, GraphicRaycaster* b) {
+    return SortingOrderOf(a->gameObject()) < SortingOrderOf(b->gameObject());
+  });
   std::vector<UiRaycastResult> hits;
   for (auto it = raycasters.rbegin(); it != raycasters.rend(); ++it) {
     hits.clear();
@@ -82,6 +96,7 @@ Button* ButtonUnder(Vec2 position) { return ButtonFor(TopmostHit(position)); }
 // Calls `fn` on `c` as a T when it is one and still loaded; a throwing handler is logged.
 template <class T, class F>
 void Send(Component* c, const char* what, F&& fn) {
+  if (press.active && SceneManager::Get().loadCount() != press.loadCount) return;
   if (!StillLoaded(c)) return;
   if (auto* handler = dynamic_cast<T*>(c)) Log::Guarded(what, [&] { fn(*handler); });
 }
@@ -90,6 +105,7 @@ void BeginPress(Vec2 position) {
   if (StillLoaded(press.button)) press.button->pressed = false;
   press = {};
   press.active = true;
+  press.loadCount = SceneManager::Get().loadCount();
   press.pressPosition = press.lastPosition = position;
   GameObject* hit = TopmostHit(position);
   press.button = ButtonFor(hit);
@@ -125,6 +141,11 @@ void FollowDrag(Vec2 position) {
 
 void EndPress(Vec2 position) {
   const Press ended = std::exchange(press, {});
+  const bool sameScene = SceneManager::Get().loadCount() == ended.loadCount;
+  if (!sameScene) {  // only the pressed look of a button that outlived the load
+    if (StillLoaded(ended.button)) ended.button->pressed = false;
+    return;
+  }
   const PointerEventData event{position, ended.pressPosition, {}};
   if (ended.dragging) Send<DragHandler>(ended.drag, "OnEndDrag", [&](DragHandler& h) { h.OnEndDrag(event); });
   for (Component* c : ended.pointerHandlers)

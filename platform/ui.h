@@ -1,6 +1,7 @@
 // User-interface widgets, laid out in screen space over the world, drawn after it in
-// hierarchy order (parents before children, earlier siblings first), hit by the pointer
-// ray cast in the reverse order (the topmost first).
+// hierarchy order (parents before children, earlier siblings first; whole widget trees by
+// their canvas's sortingOrder first), hit by the pointer ray cast in the reverse order (the
+// topmost first).
 //
 // Layout: a UiCanvas object is the root of a widget tree. Each widget object carries a
 // UiRect placing it in its parent's rectangle; sizes and offsets are reference pixels,
@@ -51,6 +52,10 @@ class UiCanvas : public Component {
   // The weight of MatchWidthOrHeight: 0 scales with the screen width, 1 with its height,
   // between: a geometric blend.
   float matchWidthOrHeight = 0.5f;
+  // Widget trees are drawn (and hit by the pointer, topmost first) by this order, lowest
+  // first; trees of equal order keep their hierarchy order. Overlays that must cover every
+  // scene (the ad cards) use a high one.
+  int sortingOrder = 0;
   float ScaleFactor() const;
 };
 

@@ -40,13 +40,16 @@ int WrappedAlign(Text::Align a) {
 }  // namespace
 
 void SceneDrawer::DrawWidgets() {
-  // Canvas roots: objects with a UiCanvas and no canvas above them, in hierarchy order.
+  // Canvas roots: objects with a UiCanvas and no canvas above them, in drawing order.
   std::vector<GameObject*> roots;
   SceneManager::Get().ForEachLoaded([&](GameObject& o) {
     if (!o.GetComponent<UiCanvas>() || !IsLive(o)) return;
     for (GameObject* p = o.parent(); p; p = p->parent())
       if (p->GetComponent<UiCanvas>()) return;
     roots.push_back(&o);
+  });
+  std::stable_sort(roots.begin(), roots.end(), [](GameObject* a, GameObject* b) {
+    return a->GetComponent<UiCanvas>()->sortingOrder < b->GetComponent<UiCanvas>()->sortingOrder;
   });
   for (GameObject* root : roots) {
     std::map<const Graphic*, ColorF> tints;  // graphics that a button colours

@@ -1,0 +1,16 @@
+// The ads' objects in the scenes (see ads/ad_placement.h for when ads may appear):
+// "HomeScene" fetches the remote configuration, shows the banner and offers the app-open
+// card; "MainScene" shows the banner and offers an interstitial when the player comes back
+// from the canvas. "LevelScene" keeps whatever banner is up; the canvas shows none.
+#pragma once
+
+#include "platform/scene.h"
+
+namespace app {
+
+void AddHomeAds(platform::Scene& scene);
+void AddListAds(platform::Scene& scene);
+// Makes the game's placement rules the ads SDK's policy (once a process).
+void InstallAdPlacement();
+
+}  // namespace app
