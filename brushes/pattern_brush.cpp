@@ -22,7 +22,7 @@ int64_t PatternBucketFill(const FillView& view, uint8_t* paint, int x, int y, co
                           FillScratch& scratch) {
   if (!tile.usable() || !paint) return 0;
   const size_t stride = size_t(view.width) * 4;
-  // The design writes each pixel the fill accepts through the one-pixel pattern write and its
+  // The reference pattern fill writes each pixel it accepts through the one-pixel pattern write and its
   // paint gate, right after marking it; the fill here marks a whole span before it hands the
   // span over, so every pixel of it passes that gate (inside the picture, lock byte 1) and
   // the span is written directly. The fill's decisions never read a pixel it has taken, so

@@ -43,7 +43,7 @@ TexturePtr ColoringBookManager::RotateTexture(const Texture& source, float euler
   const uint8_t* src = RgbaBytes(source, converted);
   uint8_t* dst = out->rawData();
   // Degrees to radians with 180 / pi rounded down to a float, all in float, so the samples
-  // fall exactly as the design's worked examples say (a 4 x 4 image turned by 90 degrees
+  // fall exactly where the reference rotation puts them (a 4 x 4 image turned by 90 degrees
   // leaves its column 0 transparent).
   const float theta = eulerAngles / 57.295776f;
   const float s = std::sin(theta), c = std::cos(theta);
@@ -72,7 +72,7 @@ TexturePtr ColoringBookManager::FlipTexture(const Texture& source, bool upSideDo
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       // Left-right: (x, y) goes to (w - 1 - x, y). Top-bottom: (x, y) goes to (x, h - 1 - y),
-      // which on a square image is the design's (y, x) -> (y, w - 1 - x) and, unlike that
+      // which on a square image is the reference mirror (y, x) -> (y, w - 1 - x) and, unlike that
       // formula, stays inside an image that is not square.
       const int tx = upSideDown ? x : w - 1 - x;
       const int ty = upSideDown ? h - 1 - y : y;

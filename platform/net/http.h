@@ -56,7 +56,7 @@ using HttpRequestPtr = std::shared_ptr<HttpRequest>;
 // Limits applied to every transfer. Tests shorten the time-outs; the game keeps the defaults.
 struct HttpLimits {
   long connectTimeoutMs = 10'000;
-  // The design sets no limit, but a server that never finishes would hold its task for ever.
+  // Without a limit a server that never finishes would hold its task for ever.
   long totalTimeoutMs = 30'000;
   long maxRedirects = 5;
   size_t documentBytes = size_t{1} << 20;  // JSON documents are a few kilobytes

@@ -1,4 +1,4 @@
-// The pattern bucket fill, held to the design's queue fill on generated pictures.
+// The pattern bucket fill, held to the reference queue fill on generated pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,7 +36,7 @@ int64_t Fast(Board& b, brushes::FillScratch& s, bool onMask, int x, int y, const
   return brushes::PatternBucketFill(view, b.pixels.data(), x, y, p.Tile(), s);
 }
 
-// The design's pattern fill: the queue fill on the reference colours, each pixel it accepts
+// The reference pattern fill: the queue fill on the reference colours, each pixel it accepts
 // marked and then given its pattern pixel. The fill compares only pixels it has not marked
 // and marks every pixel it writes, so it decides on the colours from before the fill: taking
 // the queue fill's region first and writing the pattern over it afterwards is the same.

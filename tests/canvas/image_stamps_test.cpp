@@ -203,7 +203,7 @@ TEST_F(StampBuilderTest, SprayStampIsTheResizedImageMirroredAndTurnedByTheShared
   c.sprayModeBrush = Numbered(12, 12, 3, 200);
   c.brushSize = 6;
   for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-    // The expected stamp, with the two draws taken in the design's order.
+    // The expected stamp, with the two random draws taken in their fixed order (mirror, then angle).
     Random::Seed(seed);
     const bool mirror = Random::Range(0, 2) == 1;
     const int angle = Random::Range(-40, 40);
