@@ -151,7 +151,9 @@ SDL_Texture* SceneDrawer::Prepared(Texture& tex) {
       return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);  // SDL starts textures with NONE
-    owned_[t] = {&tex};
+    Owned owned;
+    owned.texture = &tex;
+    owned_[t] = owned;
     tex.gpuHandle = t;
   }
   auto* t = static_cast<SDL_Texture*>(tex.gpuHandle);
@@ -250,7 +252,11 @@ bool SceneDrawer::DrawBoard(const std::vector<SDL_FPoint>& screen, const Mesh& m
     boards_.erase(it);
     it = boards_.end();
   }
-  if (it == boards_.end()) it = boards_.emplace(m.get(), Board{m}).first;
+  if (it == boards_.end()) {
+    Board fresh;
+    fresh.material = m;
+    it = boards_.emplace(m.get(), std::move(fresh)).first;
+  }
   Board& b = it->second;
   b.lastUsed = frame_;
   const SDL_Color tint = ToSdl(m->color);
