@@ -26,24 +26,7 @@ void BM_HeldPencilStrokeFrame(benchmark::State& state) {
   ColoringBookManager& c = Canvas();
   c.brushSize = static_cast<int>(state.range(0));
   c.drawMode = DrawMode::Pencil;
-  // A stroke moving 12 picture pixels a frame across the board and back.
-  Input::FeedButton(true, *app::PictureToScreen(c, 100, 288));
-  Input::BeginFrame();
-  c.MousePaint();
-  c.UpdateTexture();
-  float x = 100, dx = 12;
-  for (auto _ : state) {
-    x += dx;
-    if (x > 920 || x < 100) dx = -dx;
-    Input::FeedMove(*app::PictureToScreen(c, x, 288));
-    Input::BeginFrame();
-    c.MousePaint();
-    c.UpdateTexture();
-  }
-  Input::FeedButton(false, *app::PictureToScreen(c, x, 288));
-  Input::BeginFrame();
-  c.MousePaint();
-  c.UpdateTexture();
+  benchcanvas::HeldStrokeFrames(state, c);
 }
 BENCHMARK(BM_HeldPencilStrokeFrame)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 

@@ -39,24 +39,7 @@ void BM_HeldPatternStrokeFrame(benchmark::State& state) {
   c.BuildPatternTile();
   c.drawMode = DrawMode::Pattern;
   c.paintBucketMode = false;
-  // A stroke moving 12 picture pixels a frame across the board and back.
-  Input::FeedButton(true, *app::PictureToScreen(c, 100, 288));
-  Input::BeginFrame();
-  c.MousePaint();
-  c.UpdateTexture();
-  float x = 100, dx = 12;
-  for (auto _ : state) {
-    x += dx;
-    if (x > 920 || x < 100) dx = -dx;
-    Input::FeedMove(*app::PictureToScreen(c, x, 288));
-    Input::BeginFrame();
-    c.MousePaint();
-    c.UpdateTexture();
-  }
-  Input::FeedButton(false, *app::PictureToScreen(c, x, 288));
-  Input::BeginFrame();
-  c.MousePaint();
-  c.UpdateTexture();
+  benchcanvas::HeldStrokeFrames(state, c);
   c.drawMode = DrawMode::Pencil;
 }
 BENCHMARK(BM_HeldPatternStrokeFrame)->Arg(64)->Unit(benchmark::kMicrosecond);

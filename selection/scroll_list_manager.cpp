@@ -89,25 +89,18 @@ void ScrollListManager::SetCurrentCharacter() {
 
 void ScrollListManager::BackwardButtonPressed() {
   if (currentCharacter <= 0 || buttonPressed) return;
-  const int32_t next = currentCharacter - 1;
-  const int32_t slot = horizontalList ? next : ItemCount() - 1 - next;
-  if (slot < 0 || slot >= SlotCount()) return;  // lists out of step: never read past them
-  buttonPressed = true;
-  currentCharacter = next;
-  const Vec3 here = gameObject().localPosition;
-  const float at = snapPositions[static_cast<size_t>(slot)];
-  newLerpPosition = horizontalList ? Vec3{at, here.y, 0} : Vec3{here.x, at, 0};
-  lerping = true;
-  gliding_ = false;
-  StartCoroutine(ButtonPressed());
+  StepTo(currentCharacter - 1);
 }
 
 void ScrollListManager::ForwardButtonPressed() {
   if (buttonPressed) return;
   if (horizontalList ? currentCharacter >= SlotCount() - 1 : currentCharacter >= ItemCount() - 1) return;
-  const int32_t next = currentCharacter + 1;
+  StepTo(currentCharacter + 1);
+}
+
+void ScrollListManager::StepTo(int32_t next) {
   const int32_t slot = horizontalList ? next : ItemCount() - 1 - next;
-  if (slot < 0 || slot >= SlotCount()) return;
+  if (slot < 0 || slot >= SlotCount()) return;  // lists out of step: never read past them
   buttonPressed = true;
   currentCharacter = next;
   const Vec3 here = gameObject().localPosition;

@@ -111,6 +111,8 @@ class ScrollListManager : public platform::Behaviour, public platform::DragHandl
   std::optional<std::string> GetField(std::string_view field) const override;
 
  private:
+  // A button's step to item `next`: the glide toward its snap position, then the step lock.
+  void StepTo(int32_t next);
   int32_t SlotCount() const { return static_cast<int32_t>(snapPositions.size()); }
   int32_t ItemCount() const { return static_cast<int32_t>(listOfCharacters.size()); }
   float& AxisOf(platform::Vec3& v) const { return horizontalList ? v.x : v.y; }

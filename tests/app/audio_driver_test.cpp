@@ -2,9 +2,8 @@
 // the first scene on, survives scene loads without restarting, and the settings persist.
 #include <gmock/gmock.h>
 
-#include "run_game.h"
+#include "driver_fixture.h"
 
-namespace apptest {
 namespace {
 
 using ::testing::HasSubstr;
@@ -12,7 +11,7 @@ using ::testing::HasSubstr;
 class AudioDriver : public GameRunTest {};
 
 TEST_F(AudioDriver, TheMusicStartsOnceAndPlaysOnAcrossScenes) {
-  GameRun r = Run(R"(scene MainScene
+  RunResult r = Run(R"(scene MainScene
 frames 2
 audio
 get MusicController.USE
@@ -35,11 +34,11 @@ audio
 }
 
 TEST_F(AudioDriver, SettingsChangedInOneRunHoldInTheNext) {
-  GameRun first = Run("scene MainScene\nframes 1\ncall ChangeMusicSetting\naudio\n");
+  RunResult first = Run("scene MainScene\nframes 1\ncall ChangeMusicSetting\naudio\n");
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_THAT(first.out, HasSubstr("listener 0\n"));
   // "music_on" was stored on the first run without a forced save; the exit saved it.
-  GameRun second = Run("prefs-get MusicSetting\nprefs-get music_on\nscene MainScene\nframes 1\naudio\n");
+  RunResult second = Run("prefs-get MusicSetting\nprefs-get music_on\nscene MainScene\nframes 1\naudio\n");
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(second.out, "0\n1\nlistener 0\nmusic-volume 1\nmusic-playing 1\nplayed music\n");
 }
@@ -51,7 +50,7 @@ TEST_F(AudioDriver, ComponentFieldsAndTheirErrors) {
       {"get MusicController.Trash\n", "MusicController.Trash none\n"},
   };
   for (const auto& [line, expected] : cases) {
-    GameRun r = Run("scene MainScene\n" + line);
+    RunResult r = Run("scene MainScene\n" + line);
     EXPECT_EQ(r.status, 0) << line << r.err;
     EXPECT_EQ(r.out, expected) << line;
   }
@@ -63,11 +62,10 @@ TEST_F(AudioDriver, ComponentFieldsAndTheirErrors) {
       {"audio now\n", "usage: audio"},
   };
   for (const auto& [line, message] : errors) {
-    GameRun r = Run("scene MainScene\n" + line);
+    RunResult r = Run("scene MainScene\n" + line);
     EXPECT_EQ(r.status, 2) << line;
     EXPECT_THAT(r.err, HasSubstr("script.txt:3: " + message)) << line;
   }
 }
 
 }  // namespace
-}  // namespace apptest

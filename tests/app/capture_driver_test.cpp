@@ -15,14 +15,7 @@ class CaptureDriver : public GameRunTest {
   std::string CaptureFile() const { return Cache() + "/shared img.png"; }
   // Runs the binary with `args` only, no script: its exit status and standard output.
   static RunResult Program(const std::string& args) {
-    RunResult r;
-    FILE* pipe = popen((std::string("'") + COLORING_BOOK_BIN + "' " + args + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    return RunCommand(std::string("'") + COLORING_BOOK_BIN + "' " + args + " 2>/dev/null");
   }
 };
 

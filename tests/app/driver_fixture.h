@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +20,18 @@ class GameRunTest : public ::testing::Test {
     int status = -1;
     std::string out, err;
   };
+
+  // Runs a shell command: its exit status (-1 if it did not exit) and standard output.
+  static RunResult RunCommand(const std::string& cmd) {
+    RunResult r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+  }
 
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
@@ -32,20 +47,11 @@ class GameRunTest : public ::testing::Test {
     const auto file = dir / "script.txt";
     std::ofstream(file) << "data-dir " << (dir / "data").string() << "\n" << script;
     const auto errFile = dir / "stderr.txt";
-    const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + COLORING_BOOK_BIN +
-                            "' --headless --script '" + file.string() + "' " + extraArgs + " 2>'" +
-                            errFile.string() + "'";
-    RunResult r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream e(errFile);
-    std::stringstream ss;
-    ss << e.rdbuf();
-    r.err = ss.str();
+    std::filesystem::remove(errFile);  // no output of an earlier run if this one does not start
+    RunResult r = RunCommand(std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") +
+                             COLORING_BOOK_BIN + "' --headless --script '" + file.string() + "' " +
+                             extraArgs + " 2>'" + errFile.string() + "'");
+    r.err = ReadText(errFile);
     return r;
   }
 
@@ -57,7 +63,14 @@ class GameRunTest : public ::testing::Test {
     return lines;
   }
 
-  std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
+  static std::string ReadText(const std::filesystem::path& p) {
+    std::ifstream f(p);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+
+  static std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
     std::ifstream f(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), {}};
   }

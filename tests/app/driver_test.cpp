@@ -1,68 +1,22 @@
 // End to end: the game binary run headless from scripts.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "driver_fixture.h"
 #include "platform/texture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
+using DriverTest = GameRunTest;
 
-class DriverTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("driver-test-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  RunResult Run(const std::string& script, const std::string& extraArgs = "") {
-    const fs::path file = dir / "script.txt";
-    std::ofstream(file) << script;
-    const fs::path errFile = dir / "stderr.txt";
-    const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + COLORING_BOOK_BIN +
-                            "' --headless --script '" + file.string() + "' " + extraArgs + " 2>'" +
-                            errFile.string() + "'";
-    RunResult r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream e(errFile);
-    std::stringstream ss;
-    ss << e.rdbuf();
-    r.err = ss.str();
-    return r;
-  }
-
-  std::string DataDir() const { return (dir / "data").string(); }
-
-  std::vector<uint8_t> ReadFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-  }
-
-  fs::path dir;
-};
-
-const char* kStroke = R"(
-picture ColoringList1 -1
+const char* kStroke = R"(picture ColoringList1 -1
 scene PaintScene
 frames 1
 set brushSize 4
@@ -76,7 +30,7 @@ frames 1
 )";
 
 TEST_F(DriverTest, AStrokeScriptPaintsTheSavedCanvas) {
-  const std::string script = "data-dir " + DataDir() + kStroke + "call DrawCircle 900 500\nframes 1\n" +
+  const std::string script = std::string(kStroke) + "call DrawCircle 900 500\nframes 1\n" +
                              "get historyCount\nsave-canvas " + (dir / "canvas.rgba").string() +
                              "\nsave-canvas " + (dir / "canvas.png").string() + "\nscreenshot " +
                              (dir / "screen.png").string() + "\n";
@@ -118,13 +72,13 @@ TEST_F(DriverTest, AStrokeScriptPaintsTheSavedCanvas) {
 }
 
 TEST_F(DriverTest, ASecondRunSeesWhatTheFirstStored) {
-  RunResult first = Run("data-dir " + DataDir() + kStroke + "call OnHomeButtonClicked\nframes 1\n");
+  RunResult first = Run(std::string(kStroke) + "call OnHomeButtonClicked\nframes 1\n");
   ASSERT_EQ(first.status, 0) << first.err;
-  RunResult second = Run("data-dir " + DataDir() +
-                         "\nprefs-get ColoringList1\nprefs-get ColoringList2\n"
-                         "picture ColoringList1 -1\nscene PaintScene\nframes 1\nget historyCount\n"
-                         "get undoInteractable\nsave-canvas " +
-                         (dir / "again.rgba").string() + "\n");
+  RunResult second =
+      Run("prefs-get ColoringList1\nprefs-get ColoringList2\n"
+          "picture ColoringList1 -1\nscene PaintScene\nframes 1\nget historyCount\n"
+          "get undoInteractable\nsave-canvas " +
+          (dir / "again.rgba").string() + "\n");
   ASSERT_EQ(second.status, 0) << second.err;
   std::istringstream lines(second.out);
   std::string stored, other;
@@ -154,7 +108,7 @@ TEST_F(DriverTest, BadLinesStopWithTheirLineNumber) {
       {"save-canvas x.rgba\n", "script.txt:1: no canvas in the active scene"},
   };
   for (const auto& [script, message] : cases) {
-    RunResult r = Run("data-dir " + DataDir() + "\n" + script);
+    RunResult r = Run(script);
     // The data-dir line shifts every line number by one.
     std::string expected = message;
     const auto colon = expected.find(':');
@@ -166,7 +120,7 @@ TEST_F(DriverTest, BadLinesStopWithTheirLineNumber) {
 }
 
 TEST_F(DriverTest, QuitEndsTheRunCleanly) {
-  RunResult r = Run("data-dir " + DataDir() + "\nscene PaintScene\ncall QuitApplication\nfly away\n");
+  RunResult r = Run("scene PaintScene\ncall QuitApplication\nfly away\n");
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
@@ -175,7 +129,7 @@ TEST_F(DriverTest, MaskFromAFileSetsThePictureSize) {
   std::vector<uint8_t> mask(800 * 600 * 4, 0);
   for (int x = 0; x < 800; ++x) mask[(x + 300 * 800) * 4 + 3] = 255;  // one black line
   ASSERT_TRUE(platform::WritePng((dir / "mask.png").string(), mask.data(), 800, 600, true));
-  RunResult r = Run("data-dir " + DataDir() + "\npicture ColoringList3 " + (dir / "mask.png").string() +
+  RunResult r = Run("picture ColoringList3 " + (dir / "mask.png").string() +
                     "\nscene PaintScene\nframes 1\nget texWidth\nget texHeight\nget useLockArea\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("texWidth 800"), std::string::npos) << r.out;
@@ -186,7 +140,7 @@ TEST_F(DriverTest, MaskFromAFileSetsThePictureSize) {
 TEST_F(DriverTest, ASeedMakesTheMagicBrushRepeatable) {
   auto paint = [&](int seed, const std::string& name) {
     const fs::path out = dir / name;
-    RunResult r = Run("data-dir " + DataDir() + "\nseed " + std::to_string(seed) +
+    RunResult r = Run("seed " + std::to_string(seed) +
                       "\npicture ColoringList1 -1\nscene PaintScene\nframes 1\n"
                       "set magicColor 0 0 200 255\nset brushSize 12\ncall DrawMagicCircle 200 200\n"
                       "call DrawMagicLine 100 300 400 320\nframes 1\nset selectedSticker -1\n"

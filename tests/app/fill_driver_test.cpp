@@ -1,65 +1,23 @@
 // End to end: the fills, the lock buffer and mask pictures from files, through the headless
 // game's script driver.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "driver_fixture.h"
 #include "platform/texture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class FillDriverTest : public ::testing::Test {
+class FillDriverTest : public GameRunTest {
  protected:
-  struct Result {
-    int status = -1;
-    std::string out, err;
-  };
-
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("fill-driver-test-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Runs the script after a data-dir line of its own.
-  Result Run(const std::string& script) {
-    const fs::path file = dir / "script.txt";
-    std::ofstream(file) << "data-dir " << (dir / "data").string() << "\n" << script;
-    const fs::path errFile = dir / "stderr.txt";
-    const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + COLORING_BOOK_BIN +
-                            "' --headless --script '" + file.string() + "' 2>'" + errFile.string() + "'";
-    Result r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = Text(errFile);
-    return r;
-  }
-
-  static std::string Text(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-  static std::vector<uint8_t> Bytes(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-  }
   std::string Path(const char* name) const { return (dir / name).string(); }
 
   // Line art as the game's pictures have it: black lines on a transparent sheet. One line
@@ -71,14 +29,12 @@ class FillDriverTest : public ::testing::Test {
     EXPECT_TRUE(platform::WritePng(Path(name), px.data(), w, h, true));
     return Path(name);
   }
-
-  fs::path dir;
 };
 
 TEST_F(FillDriverTest, FillsRunByNameAndTheLockIsSavedAsStored) {
   const std::string mask = WriteMask("mask.png", 300, 200, 100);
   // The far corner, as a touch on the board's very edge gives it: the last pixel inside.
-  Result r =
+  RunResult r =
       Run("picture ColoringList1 " + mask +
           "\nscene PaintScene\nframes 1\nset paintColor 0 0 255 255\n"
           "call FloodFillMaskOnlyWithThreshold 300 200\n"
@@ -92,7 +48,7 @@ TEST_F(FillDriverTest, FillsRunByNameAndTheLockIsSavedAsStored) {
   EXPECT_NE(r.err.find("CompareThreshold 0 128: true"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("CompareThreshold 0 129: false"), std::string::npos) << r.err;
 
-  const auto bucket = Bytes(dir / "bucket.lock"), canvas = Bytes(dir / "bucket.rgba");
+  const auto bucket = ReadFile(dir / "bucket.lock"), canvas = ReadFile(dir / "bucket.rgba");
   ASSERT_EQ(bucket.size(), 300u * 200 * 4);
   ASSERT_EQ(canvas.size(), 300u * 200 * 4);
   for (int y = 0; y < 200; ++y)
@@ -103,12 +59,12 @@ TEST_F(FillDriverTest, FillsRunByNameAndTheLockIsSavedAsStored) {
       ASSERT_EQ(bucket[p + 1] | bucket[p + 2] | bucket[p + 3], 0) << x << ", " << y;
       ASSERT_EQ(canvas[p], right ? 0 : 255) << x << ", " << y;
     }
-  const auto left = Bytes(dir / "left.lock");
+  const auto left = ReadFile(dir / "left.lock");
   ASSERT_EQ(left.size(), bucket.size());
   EXPECT_EQ(left[0], 1);
   EXPECT_EQ(left[(99 + 199 * 300) * 4], 1);
   EXPECT_EQ(left[(102 + 0 * 300) * 4], 0);
-  EXPECT_EQ(Bytes(dir / "create.lock"), left) << "with a mask the area lock follows the mask";
+  EXPECT_EQ(ReadFile(dir / "create.lock"), left) << "with a mask the area lock follows the mask";
 }
 
 TEST_F(FillDriverTest, BadCallsAndBufferNamesStopTheScript) {
@@ -120,21 +76,21 @@ TEST_F(FillDriverTest, BadCallsAndBufferNamesStopTheScript) {
       {"call CompareThreshold 0 256\n", "script.txt:4: not a byte (0..255): '256'"},
   };
   for (const auto& [line, message] : cases) {
-    Result r = Run("scene PaintScene\nframes 1\n" + line);
+    RunResult r = Run("scene PaintScene\nframes 1\n" + line);
     EXPECT_EQ(r.status, 2) << line;
     EXPECT_NE(r.err.find(message), std::string::npos) << line << r.err;
   }
 }
 
 TEST_F(FillDriverTest, ABlankSheetsLockIsSavedEmptyUntilTheFirstFill) {
-  Result r =
+  RunResult r =
       Run("picture ColoringList2 -1\nscene PaintScene\nframes 1\nsave-buffer lockMaskPixels " +
           Path("before.lock") + "\nset paintBucketMode 1\npaint down 100 100\nframes 1\npaint up 100 100\n" +
           "frames 1\nsave-buffer lockMaskPixels " + Path("after.lock") + "\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir / "before.lock"));
   EXPECT_EQ(fs::file_size(dir / "before.lock"), 0u);
-  const auto after = Bytes(dir / "after.lock");
+  const auto after = ReadFile(dir / "after.lock");
   ASSERT_EQ(after.size(), 1024u * 576 * 4);
   EXPECT_EQ(after[0], 1) << "the bucket's region is the whole white sheet";
   EXPECT_EQ(after[(1023 + 575 * 1024) * 4], 1);
@@ -156,13 +112,13 @@ TEST_F(FillDriverTest, PicturesUpTo4096SquareOpenAndOthersGiveABlankSheet) {
                {Path("missing.png"), "texWidth 1024\ntexHeight 576\nuseLockArea 0\n", true}};
   for (const Case& c : cases) {
     fs::remove_all(dir / "data");
-    Result r = Run("picture ColoringList3 " + c.file +
-                   "\nscene PaintScene\nframes 1\nget texWidth\nget texHeight\nget useLockArea\n"
-                   "set paintBucketMode 1\npaint down 5 5\nframes 1\npaint up 5 5\nframes 1\n");
+    RunResult r = Run("picture ColoringList3 " + c.file +
+                      "\nscene PaintScene\nframes 1\nget texWidth\nget texHeight\nget useLockArea\n"
+                      "set paintBucketMode 1\npaint down 5 5\nframes 1\npaint up 5 5\nframes 1\n");
     ASSERT_EQ(r.status, 0) << c.file << "\n" << r.err;
     EXPECT_EQ(r.out, c.size) << c.file;
     // Exactly one line in the game's log names the file that could not be used.
-    std::istringstream log(Text(dir / "data" / "coloring-book.log"));
+    std::istringstream log(ReadText(dir / "data" / "coloring-book.log"));
     int lines = 0;
     for (std::string line; std::getline(log, line);) lines += line.find(c.file) != std::string::npos;
     EXPECT_EQ(lines, c.logged ? 1 : 0) << c.file;
@@ -177,9 +133,9 @@ TEST_F(FillDriverTest, BrushSizesOfZeroOrLessFromAScriptPaintNothing) {
                 "\npaint down 100 100\nframes 1\npaint move 600 400\nframes 1\npaint up 600 400\nframes 1\n"
                 "call DrawCircle 300 300\ncall DrawLine 0 0 1000 500\ncall DrawAdditiveCircle 10 10\n";
   script += "save-canvas " + Path("canvas.rgba") + "\n";
-  Result r = Run(script);
+  RunResult r = Run(script);
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto canvas = Bytes(dir / "canvas.rgba");
+  const auto canvas = ReadFile(dir / "canvas.rgba");
   ASSERT_EQ(canvas.size(), 1024u * 576 * 4);
   EXPECT_EQ(std::count(canvas.begin(), canvas.end(), uint8_t{255}), std::ptrdiff_t(canvas.size()));
 }

@@ -20,6 +20,7 @@
 #include "platform/scene.h"
 #include "platform/task_scheduler.h"
 #include "platform/time.h"
+#include "support/frame_run.h"
 
 namespace nettest {
 
@@ -100,17 +101,12 @@ class NetTest : public ::testing::Test {
   Outcome Await(platform::HttpRequestPtr request, bool typed = false, double limitSeconds = 10) {
     auto out = std::make_shared<FetchResult>();
     fetcher->StartCoroutine(fetcher->Await(request, out, typed));
+    const testsupport::FrameRun frames =
+        testsupport::StepFramesUntil([&] { return out->resumed; }, limitSeconds, kFrame);
     Outcome run;
-    const auto start = Clock::now();
-    while (!out->resumed && Clock::now() - start < std::chrono::duration<double>(limitSeconds)) {
-      const auto f0 = Clock::now();
-      platform::Engine::Step(kFrame);
-      run.maxFrameMs =
-          std::max(run.maxFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
-      ++run.frames;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.frames = frames.frames;
+    run.seconds = frames.seconds;
+    run.maxFrameMs = frames.maxFrameMs;
     run.resumed = out->resumed;
     run.onMainThread = out->thread == std::this_thread::get_id();
     run.request = out->request;

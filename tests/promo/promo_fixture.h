@@ -21,16 +21,13 @@
 #include "promo/more_game.h"
 #include "promo/more_games.h"
 #include "promo_server.h"
+#include "support/frame_run.h"
 
 namespace promotest {
 
 using Clock = std::chrono::steady_clock;
 
-struct FrameRun {
-  bool finished = false;
-  int frames = 0;
-  double seconds = 0, maxFrameMs = 0;
-};
+using testsupport::FrameRun;
 
 class PromoTest : public ::testing::Test {
  protected:
@@ -72,18 +69,7 @@ class PromoTest : public ::testing::Test {
 
   // Steps frames until `done` answers true, for at most `limitSeconds` of wall time.
   FrameRun RunUntil(const std::function<bool()>& done, double limitSeconds = 10) {
-    FrameRun run;
-    const auto start = Clock::now();
-    while (!(run.finished = done()) && Clock::now() - start < std::chrono::duration<double>(limitSeconds)) {
-      const auto f0 = Clock::now();
-      platform::Engine::Step(kFrame);
-      run.maxFrameMs =
-          std::max(run.maxFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
-      ++run.frames;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return run;
+    return testsupport::StepFramesUntil(done, limitSeconds, kFrame);
   }
 
   // What every run checks: it ended, and no frame waited on a transfer.
