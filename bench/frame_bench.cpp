@@ -52,7 +52,7 @@ ColoringBookManager& OpenCanvas(int maskIndex) {
 // Leaves the process as the other benchmarks expect it: no device, the blank-sheet defaults.
 void CloseCanvas() {
   Engine::Shutdown();
-  ColoringBookManager::ID = "0";
+  ColoringBookManager::ID = std::string("0");  // a literal trips a false -Wrestrict in g++ 12
   ColoringBookManager::maskTexIndex = kBlank;
 }
 

@@ -72,10 +72,11 @@ class ListTest : public PromoTest {
 };
 
 TEST_F(ListTest, ThreeGamesWithTheSecondIconMissingShowThreeItems) {
-  server.Set(
-      kDoc, Reply::Json("[" + GameJson("Alpha", server.Url("/a.png"), "https://store.example.org/alpha") +
-                        "," + GameJson("Beta", server.Url("/b.png"), "https://store.example.org/beta") + "," +
-                        GameJson("Gamma", server.Url("/c.png"), "https://store.example.org/gamma") + "]"));
+  server.Set(kDoc,
+             Reply::Json(std::string("[") +
+                         GameJson("Alpha", server.Url("/a.png"), "https://store.example.org/alpha") + "," +
+                         GameJson("Beta", server.Url("/b.png"), "https://store.example.org/beta") + "," +
+                         GameJson("Gamma", server.Url("/c.png"), "https://store.example.org/gamma") + "]"));
   server.Set("/a.png", Reply::Png(TestPng(40, 30, 0xff0000)));
   server.Set("/b.png", Reply::Html("<html>Not Found</html>", 404));
   server.Set("/c.png", Reply::Png(TestPng(64, 64, 0x0000ff)));
@@ -123,8 +124,8 @@ TEST_F(ListTest, ThreeGamesWithTheSecondIconMissingShowThreeItems) {
 }
 
 TEST_F(ListTest, TappingAnItemLogsItsNameAndOpensItsStorePage) {
-  server.Set(kDoc, Reply::Json("[" + GameJson("Alpha", "", "https://store.example.org/alpha") + "," +
-                               GameJson("Beta", "", "http://store.example.org/beta") + "," +
+  server.Set(kDoc, Reply::Json(std::string("[") + GameJson("Alpha", "", "https://store.example.org/alpha") +
+                               "," + GameJson("Beta", "", "http://store.example.org/beta") + "," +
                                GameJson("Gamma", "", "https://store.example.org/gamma?id=3") + "]"));
   Start();
   ExpectOrderly(RunList());
@@ -361,8 +362,8 @@ TEST_F(ListHostTest, BadIconsShowTheDefaultIcon) {
 }
 
 TEST_F(ListTest, DestroyingTheListStopsItsDownload) {
-  server.Set(kDoc,
-             Reply::Json("[" + GameJson("Slow", server.Url("/drip.png"), "https://s.example.org/") + "]"));
+  server.Set(kDoc, Reply::Json(std::string("[") +
+                               GameJson("Slow", server.Url("/drip.png"), "https://s.example.org/") + "]"));
   server.Set("/drip.png", Reply::Drip());
   Start();
   RunUntil([] { return List().currentIcon() == 0; });
