@@ -37,6 +37,16 @@ GridLayout LayoutFor(bool portrait) {
   return {2, {330, 186}, {360, 240}, 130, 130, 120, kBannerStrip + 30, 380};
 }
 
+// A plain plate that takes no pointer, drawn before (under) the card placed after it.
+void CellBacking(GameObject& content, const std::string& name, Vec2 centre, Vec2 size, ColorF color) {
+  GameObject& plate = content.AddChild(name);
+  plate.AddComponent<UiRect>().Place({0, 0}, centre, size);
+  auto& image = plate.AddComponent<Image>();
+  image.color = color;
+  image.cornerRadius = 3;
+  image.raycastTarget = false;
+}
+
 }  // namespace
 
 void GridThumbnails::Start() {
@@ -87,10 +97,17 @@ void BuildLevelScene(Scene& scene) {
     const PictureEntry& p = pictures[i];
     auto open = p.lineArt ? std::function<void()>([art, index] { art->LoadGame(index); })
                           : std::function<void()>([sheet, index] { sheet->LoadGame(index); });
-    Button& cell =
-        PictureCard(content, "Sheet" + std::to_string(i), p, FitPicture(p, g.cellBox), ClickThen(open));
-    cell.gameObject().GetComponent<UiRect>()->Place(
-        {0, 0}, {(col + 0.5f) * g.pitch.x, (row + 0.5f) * g.pitch.y}, FitPicture(p, g.cellBox));
+    const Vec2 centre{(col + 0.5f) * g.pitch.x, (row + 0.5f) * g.pitch.y};
+    const Vec2 size = FitPicture(p, g.cellBox);
+    // Under the card: a soft shadow, and round a blank sheet (which has no outline of its own)
+    // a thin frame, so that white paper does not fade into the cream background.
+    CellBacking(content, "Sheet" + std::to_string(i) + "Shadow", {centre.x + 5, centre.y + 7},
+                {size.x + 4, size.y + 4}, {0.35f, 0.25f, 0.1f, 0.16f});
+    if (!p.lineArt)
+      CellBacking(content, "Sheet" + std::to_string(i) + "Frame", centre, {size.x + 4, size.y + 4},
+                  {0.78f, 0.74f, 0.66f, 1});
+    Button& cell = PictureCard(content, "Sheet" + std::to_string(i), p, size, ClickThen(open));
+    cell.gameObject().GetComponent<UiRect>()->Place({0, 0}, centre, size);
     const auto [w, h] = p.lineArt ? std::pair{p.lineArt->width(), p.lineArt->height()} : std::pair{1024, 576};
     thumbs.cells.push_back({cell.gameObject().GetComponent<Image>(), p.key, w, h});
     if (p.key == ColoringBookManager::ID) currentColumn = col;

@@ -97,8 +97,10 @@ void BuildMainScene(Scene& scene) {
     list.itemKeys.push_back(pictures[i].key);
   }
 
-  // Arrows at the sides, over the neighbours' edges.
-  const float arrowY = layout.listCentre, arrowSize = portrait ? 88 : 96, arrowX = portrait ? 60 : 70;
+  // Arrows at the sides, over the neighbours' edges; in portrait, where the current card
+  // spans nearly the whole width, beneath the list instead of over the card.
+  const float arrowY = portrait ? layout.listCentre + 280 : layout.listCentre;
+  const float arrowSize = portrait ? 88 : 96, arrowX = portrait ? 120 : 70;
   list.backwardButton = &ArrowButton(ui, "BackwardButton", "back", palette::kSea, {0, 0}, {arrowX, arrowY},
                                      arrowSize, ClickThen([listPtr] { listPtr->BackwardButtonPressed(); }));
   list.forwardButton = &ArrowButton(ui, "ForwardButton", "forward", palette::kSea, {1, 0}, {-arrowX, arrowY},

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Renders the painting screen in every tool and panel state at three screen sizes, through
 # the game's script driver, as PNG files in the folder given (created if needed).
-#   tools/paint_screenshots.sh OUT_DIR [GAME_BINARY]
+#   tools/paint_screenshots.sh OUT_DIR [GAME_BINARY]     (SIZES="WxH ..." to choose the sizes)
 set -eu
 out=${1:?usage: tools/paint_screenshots.sh OUT_DIR [GAME_BINARY]}
 bin=${2:-build/rel/app/coloring-book}
@@ -9,7 +9,7 @@ mkdir -p "$out"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
-for size in 1280x720 1920x1080 800x1280; do
+for size in ${SIZES:-1280x720 1920x1080 800x1280}; do
   script="$data/script-$size.txt"
   cat >"$script" <<SCRIPT
 data-dir $data/$size
