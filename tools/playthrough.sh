@@ -93,19 +93,17 @@ cx() { echo $(( X[$1] + RW[$1] / 2 )); }
 cy() { echo $(( Y[$1] + RH[$1] / 2 )); }
 geom() { echo "${RW[$1]}x${RH[$1]}+${X[$1]}+${Y[$1]}"; }
 
-# A free display.
-n=90
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 ${W}x${H}x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+# A free display: Xvfb picks it and writes its number to the file.
+Xvfb -displayfd 3 -screen 0 ${W}x${H}x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
-ok=""
 for _ in $(seq 100); do
-  if xdotool getmouselocation >/dev/null 2>&1; then ok=1; break; fi
+  [ -s "$tmp/display" ] && break
   kill -0 "$xvfb_pid" 2>/dev/null || break
   sleep 0.1
 done
-[ -n "$ok" ] || fail "Xvfb did not start on $DISPLAY: $(cat "$tmp/xvfb.log")"
+[ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+export DISPLAY=:$(tr -d '[:space:]' <"$tmp/display")
+xdotool getmouselocation >/dev/null 2>&1 || fail "xdotool cannot reach Xvfb on $DISPLAY"
 
 # ---- pixel helpers -------------------------------------------------------------------------
 shot() { import -window root "$out/$1.png" || fail "import could not capture the screen for $1"; }
