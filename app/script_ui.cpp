@@ -57,6 +57,34 @@ Vec2 ScreenCentre(const GameObject& o) {
   return camera->WorldToScreenPoint(centre);
 }
 
+// A widget's screen rectangle; for a world object the screen bounds of its mesh (or its
+// position, 0 x 0). Rounded to whole pixels, origin top left.
+void PrintWhere(const std::string& name, std::ostream& out) {
+  GameObject* o = FindActive(name);
+  if (!o) throw ArgError{"no active object named '" + name + "'"};
+  Rect r;
+  if (auto* rect = o->GetComponent<UiRect>()) {
+    r = rect->ScreenRect();
+  } else {
+    Camera* camera = Camera::main();
+    if (!camera) throw ArgError{"'" + o->name + "' is no widget and there is no camera"};
+    auto* filter = o->GetComponent<MeshFilter>();
+    if (filter && filter->mesh && !filter->mesh->vertices.empty()) {
+      float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+      for (const Vec3& v : filter->mesh->vertices) {
+        const Vec2 p = camera->WorldToScreenPoint(v);
+        x0 = std::fmin(x0, p.x), y0 = std::fmin(y0, p.y), x1 = std::fmax(x1, p.x), y1 = std::fmax(y1, p.y);
+      }
+      r = {x0, y0, x1 - x0, y1 - y0};
+    } else {
+      const Vec2 p = camera->WorldToScreenPoint(o->WorldPosition());
+      r = {p.x, p.y, 0, 0};
+    }
+  }
+  out << name << " " << std::lround(r.x) << " " << std::lround(r.y) << " " << std::lround(r.w) << " "
+      << std::lround(r.h) << "\n";
+}
+
 bool Click(const std::string& name) {
   GameObject* o = FindActive(name);
   if (!o) throw ArgError{"no active object named '" + name + "'"};
@@ -122,6 +150,11 @@ std::optional<bool> ExecuteUiCommand(const std::vector<std::string>& w, std::ost
   if (cmd == "ui") {
     Usage(w, 2, "ui NAME");
     PrintWidget(w[1], out);
+    return true;
+  }
+  if (cmd == "where") {
+    Usage(w, 2, "where NAME");
+    PrintWhere(w[1], out);
     return true;
   }
   if (cmd == "key") {

@@ -1,5 +1,6 @@
 // The driver's interface commands (click, ui, key, save-buffer) and the tool state it reads
 // and calls, through the game binary.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,22 @@ TEST_F(DriverUiTest, ThemeAndMusicCallsAreStored) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"2", "0", "MainManager.StickerPanel shown",
                                                     "MainManager.ColorPanel hidden"}));
+}
+
+TEST_F(DriverUiTest, WherePrintsScreenRectangles) {
+  RunResult r = Run(std::string(kOpen) + "where HomeButton\nwhere PaintingBoard\nwhere PreviewPanel\n");
+  EXPECT_NE(r.status, 0);  // the preview is hidden: an error
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  EXPECT_EQ(lines[0], "HomeButton 16 12 64 64");
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_EQ(std::sscanf(lines[1].c_str(), "PaintingBoard %d %d %d %d", &x, &y, &w, &h), 4) << lines[1];
+  EXPECT_GT(x, 80);  // right of the tool column
+  EXPECT_GT(w, 600);
+  EXPECT_GT(h, 300);
+  EXPECT_LE(x + w, 1280);
+  EXPECT_LE(y + h, 720);
+  EXPECT_NE(r.err.find("no active object named 'PreviewPanel'"), std::string::npos) << r.err;
 }
 
 }  // namespace
