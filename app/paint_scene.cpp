@@ -49,8 +49,9 @@ Rect BoardScreenRect(int screenW, int screenH, int pictureW, int pictureH) {
   const Rect area = pl::BoardArea(screenW, screenH);
   const float fit = std::max(0.0f, std::min(area.w / pictureW, area.h / pictureH));
   const float w = pictureW * fit, h = pictureH * fit;
-  // Portrait screens keep the board at the top, above the rows of tools.
-  const float y = pl::Portrait(screenW, screenH) ? area.y : area.y + (area.h - h) / 2;
+  // Centred in its area. In portrait the rows of tools follow right beneath the board, so
+  // the board and the rows stand together in the middle, with equal room above and below.
+  const float y = area.y + (area.h - h) / 2;
   return Rect{area.x + (area.w - w) / 2, y, w, h};
 }
 

@@ -67,13 +67,12 @@ void PaintToolsLayout::Place(int w, int h) {
     panels->Place({0, 0}, {pl::kMargin + pl::kStrip + 8, top}, {panelsWidth, panelsHeight}, {0, 0});
     sizeRow->Place({0, 0}, {width / 2, pl::kBar / 2}, {pl::kSizeRowWidth, pl::kSizeRowHeight});
   } else {
-    // The rows sit in the middle of the space the board leaves beneath it.
+    // The rows sit right beneath the board (which is centred with the rows, see BoardScreenRect).
     const int pw = canvas ? canvas->texWidth : ColoringBookManager::kDefaultWidth;
     const int ph = canvas ? canvas->texHeight : ColoringBookManager::kDefaultHeight;
     const Rect board = BoardScreenRect(w, h, pw, ph);
     const float below = (board.y + board.h) / s;
-    const float spare = h / s - below - pl::kMargin - pl::kPortraitRows;
-    const float y = below + std::max(pl::kBoardGap, spare / 2);
+    const float y = below + pl::kBoardGap;
     // Centred on the tools without the bucket, which joins at the end only for some tools.
     const float toolsLength = 8 + (kToolButtons - 1) * pl::kToolPitch;
     strip->Place({0, 0}, {(width - toolsLength) / 2, y}, {pl::kStripLength, pl::kStrip}, {0, 0});
