@@ -183,6 +183,10 @@ void BuildTopBar(GameObject& ui, ColoringBookManager& canvas, MainManager& menu,
   keys.home = &home;
   keys.undo = canvas.undoButton;
   keys.redo = canvas.redoButton;
+  keys.modal = ui.FindChild("PreviewPanel");
+  if (GameObject* card = keys.modal ? keys.modal->FindChild("PreviewCard") : nullptr)
+    if (GameObject* close = card->FindChild("PreviewCloseButton"))
+      keys.modalClose = close->GetComponent<Button>();
 }
 
 }  // namespace

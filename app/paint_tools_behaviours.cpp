@@ -137,6 +137,10 @@ void PaintShortcuts::Update() {
   auto press = [](Button* b) {
     if (b && IsLive(b->gameObject())) b->Click();  // Click itself respects `interactable`
   };
+  if (modal && IsLive(*modal)) {
+    if (Input::GetKeyDown(Key::Escape)) press(modalClose);
+    return;
+  }
   if (Input::GetKeyDown(Key::Z, {true, false})) press(undo);
   if (Input::GetKeyDown(Key::Y, {true, false}) || Input::GetKeyDown(Key::Z, {true, true})) press(redo);
   if (Input::GetKeyDown(Key::Escape)) press(home);

@@ -82,6 +82,10 @@ class PaintShortcuts : public platform::Behaviour {
   platform::Button* undo = nullptr;
   platform::Button* redo = nullptr;
   std::vector<platform::Button*> sizes;  // in the order of canvas->brushesSize
+  // A panel over the canvas (the screenshot preview): while it shows, Escape closes it
+  // through `modalClose` and the other keys leave the canvas alone.
+  platform::GameObject* modal = nullptr;
+  platform::Button* modalClose = nullptr;
   void Update() override;
 };
 

@@ -81,6 +81,35 @@ get SaveShare.picture
   EXPECT_THAT(r.err, HasSubstr("[info] Screen captured to " + CaptureFile()));
 }
 
+// While the preview shows, Escape closes it instead of leaving the canvas, and the undo key
+// leaves the picture alone; once it is closed, Escape goes home again.
+TEST_F(CaptureDriver, KeysUnderThePreviewCloseItAndLeaveTheCanvasAlone) {
+  RunResult r = Run(R"(picture ColoringList0 0
+scene PaintScene
+frames 1
+set brushSize 40
+paint down 100 300
+frames 1
+paint up 100 300
+frames 1
+click ScreenshotButton
+frames 1
+get SaveShare.panel
+key ctrl+z
+get historyCount
+key escape
+active-scene
+get SaveShare.panel
+key escape
+active-scene
+)",
+                    "--cache-dir '" + Cache() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> expected = {"SaveShare.panel shown", "historyCount 2", "PaintScene",
+                                             "SaveShare.panel hidden", "MainScene"};
+  EXPECT_EQ(Lines(r.out), expected);
+}
+
 TEST_F(CaptureDriver, ComponentFieldsAndOperationsByName) {
   RunResult r = Run(R"(scene PaintScene
 frames 1
