@@ -1,5 +1,7 @@
 #include "app/capture_preview.h"
 
+#include <algorithm>
+
 #include "app/paint_tools_ui.h"
 #include "app/ui_kit.h"
 #include "shell/save_share.h"
@@ -16,6 +18,23 @@ constexpr float kCardSide = 120, kCardTop = 56;
 constexpr float kPictureInset = 20, kNoteStrip = 68;
 constexpr float kCloseButton = 64;
 constexpr ColorF kBackdrop{0.12f, 0.13f, 0.18f, 0.62f};
+// Sizes the card around the picture at the largest size that leaves the screen's edges and
+// the note strip free, so a portrait screen's picture sits in a portrait card rather than in
+// a wide white frame.
+void FitCardToPicture(UiRect& card, const UiRect& backdrop, float scale, const Sprite& picture) {
+  const Rect screen = backdrop.ScreenRect();
+  if (scale <= 0 || picture.rect.w <= 0 || picture.rect.h <= 0) return;
+  const float refW = screen.w / scale, refH = screen.h / scale;
+  const float roomW = refW - 2 * kCardSide - 2 * kPictureInset;
+  const float roomH = refH - 2 * kCardTop - kPictureInset - kNoteStrip;
+  if (roomW <= 0 || roomH <= 0) return;  // keep the card as it was built
+  const float fit = std::min(roomW / picture.rect.w, roomH / picture.rect.h);
+  const float cardW = picture.rect.w * fit + 2 * kPictureInset;
+  const float cardH = picture.rect.h * fit + kPictureInset + kNoteStrip;
+  const float side = (refW - cardW) / 2, top = (refH - cardH) / 2;
+  card.Stretch(side, top, side, top);
+}
+
 }  // namespace
 
 void BuildCapturePreview(GameObject& ui, Button& screenshotButton, MainManager& menu) {
@@ -45,8 +64,12 @@ void BuildCapturePreview(GameObject& ui, Button& screenshotButton, MainManager& 
   preview.pictureHolderPanel = &backdrop;
 
   GameObject* noteObj = &note.gameObject();
-  share.captured = [previewPtr, noteObj](SpritePtr sprite) {
+  UiRect* cardRect = card.gameObject().GetComponent<UiRect>();
+  UiRect* backdropRect = backdrop.gameObject().GetComponent<UiRect>();
+  UiCanvas* uiCanvas = ui.GetComponent<UiCanvas>();
+  share.captured = [previewPtr, noteObj, cardRect, backdropRect, uiCanvas](SpritePtr sprite) {
     noteObj->SetActive(false);  // until this picture's file is written
+    if (sprite) FitCardToPicture(*cardRect, *backdropRect, uiCanvas ? uiCanvas->ScaleFactor() : 1, *sprite);
     previewPtr->ScreenshotCaptured(std::move(sprite));
   };
   // A failure is never shown: the note just stays away.

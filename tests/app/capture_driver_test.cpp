@@ -2,6 +2,8 @@
 // --help, --version and the lines its log starts with.
 #include <gmock/gmock.h>
 
+#include <sstream>
+
 #include "driver_fixture.h"
 #include "platform/texture.h"
 
@@ -108,6 +110,29 @@ active-scene
   const std::vector<std::string> expected = {"SaveShare.panel shown", "historyCount 2", "PaintScene",
                                              "SaveShare.panel hidden", "MainScene"};
   EXPECT_EQ(Lines(r.out), expected);
+}
+
+// The preview's card hugs the captured picture: the picture's place on the card has the
+// screen's own shape, in landscape and in portrait, so no wide white band frames it.
+TEST_F(CaptureDriver, ThePreviewCardTakesThePictureShape) {
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{800, 1280}}) {
+    RunResult r =
+        Run(R"(picture ColoringList0 0
+scene PaintScene
+frames 2
+click ScreenshotButton
+frames 1
+where PreviewPicture
+)",
+            "--size " + std::to_string(w) + "x" + std::to_string(h) + " --cache-dir '" + Cache() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream in(r.out);
+    std::string name;
+    float x = 0, y = 0, pw = 0, ph = 0;
+    ASSERT_TRUE(in >> name >> x >> y >> pw >> ph) << r.out;
+    ASSERT_GT(ph, 0) << r.out;
+    EXPECT_NEAR(pw / ph, float(w) / float(h), 0.02f) << w << "x" << h << ": " << r.out;
+  }
 }
 
 TEST_F(CaptureDriver, ComponentFieldsAndOperationsByName) {
