@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "app/assets.h"
 #include "app/audio_objects.h"
@@ -133,7 +135,8 @@ namespace {
 
 // Home, undo, redo and clear on the left; theme, music and screenshot on the right; the
 // tool controls below and beside (app/paint_tools_ui.cpp).
-void BuildTopBar(GameObject& ui, ColoringBookManager& canvas, MainManager& menu, Camera& camera) {
+void BuildTopBar(GameObject& ui, ColoringBookManager& canvas, MainManager& menu, Camera& camera,
+                 const std::string& pictureName) {
   GameObject& bar = ui.AddChild("TopBar");
   auto& barRect = bar.AddComponent<UiRect>();  // full width along the top edge
   barRect.anchorMin = {0, 0};
@@ -208,7 +211,8 @@ void BuildTopBar(GameObject& ui, ColoringBookManager& canvas, MainManager& menu,
         {240, 44});
   hintObj.SetActive(false);
   confirm.hint = &hintObj;
-  BuildCapturePreview(ui, screenshot, menu);  // last of all: the preview covers the whole screen
+  BuildCapturePreview(ui, screenshot, menu, canvas.gameObject().GetComponent<Renderer>(),
+                      pictureName);  // last of all: the preview covers the whole screen
 
   auto& keys = *ui.GetComponent<PaintShortcuts>();
   keys.home = &home;
@@ -242,7 +246,9 @@ void BuildPaintScene(Scene& scene) {
   auto& layout = board.AddComponent<BoardLayout>();
   layout.camera = &camera;
   const int index = ColoringBookManager::maskTexIndex;
+  std::string pictureName = "sheet";  // a blank sheet
   if (index >= 0 && static_cast<size_t>(index) < masks.size() && masks[index]) {
+    pictureName = std::filesystem::path(masks[index]->name).stem().string();
     layout.pictureW = masks[index]->width();
     layout.pictureH = masks[index]->height();
   }
@@ -254,7 +260,7 @@ void BuildPaintScene(Scene& scene) {
 
   canvas.themes = PaintThemes();
   auto& menu = scene.CreateObject("ToolMenu").AddComponent<MainManager>();
-  BuildTopBar(MakeUiRoot(scene, "Canvas", true), canvas, menu, camera);
+  BuildTopBar(MakeUiRoot(scene, "Canvas", true), canvas, menu, camera, pictureName);
 }
 
 }  // namespace app
