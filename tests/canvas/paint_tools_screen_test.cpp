@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/paint_tools_ui.h"
+#include "app/ui_kit.h"
 #include "canvas_fixture.h"
 #include "platform/audio/audio.h"
 #include "platform/camera.h"
@@ -316,6 +317,35 @@ TEST_F(PaintToolsScreenTest, ThePortraitBoardTakesAFairShareOfTheScreen) {
     EXPECT_GE(board.w * board.h / (800.0 * 1280.0), k.share) << k.picture;
     EXPECT_GE(board.w, 800 - 2 * 6) << k.picture << ": the board spans the width";
   }
+}
+
+// Icons come at 128 and 256 px; each shows the smallest file at least as large as it is
+// drawn, so large screens get the sharp one and small buttons no thinned-out one.
+TEST_F(PaintToolsScreenTest, IconsShowTheSmallestFileAtLeastTheirDrawnSize) {
+  struct Case {
+    int w, h;
+    const char* folder;
+  };
+  for (const Case& k :
+       {Case{1280, 720, "icons/"}, Case{1920, 1080, "icons/"}, Case{3840, 2160, "icons/256/"}}) {
+    Screen::SetSize(k.w, k.h);
+    Open();
+    Frames(1);
+    for (const char* name : {"PencilButton icon", "HomeButton icon", "BucketButton icon"}) {
+      GameObject& icon = Find(name);
+      const Rect r = icon.GetComponent<UiRect>()->ScreenRect();
+      const std::string file = icon.GetComponent<Image>()->sprite->texture->name;
+      const std::string at = std::string(name) + " at " + std::to_string(k.w) + "x" + std::to_string(k.h);
+      const bool large = file.starts_with("icons/256/");
+      EXPECT_EQ(large, std::max(r.w, r.h) > 128) << at << " shows " << file;
+      if (std::string(name) != "BucketButton icon")  // the bucket's is smaller: 128 px even at 4K
+        EXPECT_TRUE(file.starts_with(k.folder)) << at << " shows " << file;
+    }
+  }
+  // Pictures that are not icon files are left alone.
+  EXPECT_EQ(app::IconSharpness::FileFor("stickers/star.png", 300), "");
+  EXPECT_EQ(app::IconSharpness::FileFor("icons/256/music-off.png", 64), "icons/music-off.png");
+  EXPECT_EQ(app::IconSharpness::FileFor("icons/music-on.png", 129), "icons/256/music-on.png");
 }
 
 }  // namespace
