@@ -47,7 +47,6 @@ void PaintToolsLayout::Place(int w, int h) {
   const float s = UiScale(w, h, true);
   const float width = w / s;
   const bool portrait = pl::Portrait(w, h);
-  portrait_ = portrait;
   const int columns = portrait ? pl::kPanelColumnsPortrait : pl::kPanelColumnsLandscape;
   const float top = pl::kBar + pl::kMargin;
   float panelsHeight = 0;

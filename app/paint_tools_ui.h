@@ -52,7 +52,6 @@ class PaintToolsLayout : public platform::Behaviour {
 
  private:
   int placedW_ = -1, placedH_ = -1;
-  bool portrait_ = false;
   void Place(int w, int h);
 };
 
