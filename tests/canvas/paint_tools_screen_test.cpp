@@ -338,8 +338,9 @@ TEST_F(PaintToolsScreenTest, IconsShowTheSmallestFileAtLeastTheirDrawnSize) {
       const std::string at = std::string(name) + " at " + std::to_string(k.w) + "x" + std::to_string(k.h);
       const bool large = file.starts_with("icons/256/");
       EXPECT_EQ(large, std::max(r.w, r.h) > 128) << at << " shows " << file;
-      if (std::string(name) != "BucketButton icon")  // the bucket's is smaller: 128 px even at 4K
+      if (std::string(name) != "BucketButton icon") {  // the bucket's is smaller: 128 px even at 4K
         EXPECT_TRUE(file.starts_with(k.folder)) << at << " shows " << file;
+      }
     }
   }
   // Pictures that are not icon files are left alone.

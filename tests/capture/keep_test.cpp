@@ -147,7 +147,9 @@ TEST_F(KeepTest, TwoKeepsInOneSecondGiveTwoFiles) {
   const std::string last = KeepArtwork::LastKept();
   EXPECT_TRUE(last == files[0].string() || last == files[1].string()) << last;
   const std::string first = last == files[0].string() ? files[1].string() : files[0].string();
-  if (last.ends_with("-2.png")) EXPECT_EQ(first, last.substr(0, last.size() - 6) + ".png");
+  if (last.ends_with("-2.png")) {
+    EXPECT_EQ(first, last.substr(0, last.size() - 6) + ".png");
+  }
 }
 
 TEST_F(KeepTest, ANewFileNeverOpensOneThatIsThere) {
