@@ -349,4 +349,28 @@ TEST_F(PaintToolsScreenTest, IconsShowTheSmallestFileAtLeastTheirDrawnSize) {
   EXPECT_EQ(app::IconSharpness::FileFor("icons/music-on.png", 129), "icons/256/music-on.png");
 }
 
+// The brush-size dots: each plainly larger than the one before (sizes 4 and 6 too), in the
+// colour a stroke paints, white included (on a dark edge).
+TEST_F(PaintToolsScreenTest, BrushDotsGrowEvenlyInThePaintColour) {
+  ColoringBookManager& c = Open();
+  Frames(1);
+  float previous = 0;
+  for (size_t j = 0; j < c.brushesSize.size(); ++j) {
+    const std::string dot = "BrushSize" + std::to_string(j) + " dot";
+    const float d = RectOf(dot).w;
+    EXPECT_GE(d, previous + 4) << dot << " is hardly larger than the one before";
+    EXPECT_GT(RectOf(dot + " edge").w, d) << "an edge around it";
+    previous = d;
+  }
+  for (int entry : {7, 2, 14}) {
+    c.OnChangeColorButtonClicked(entry);
+    Frames(1);
+    const ColorF want = ColorF::From(c.paintColors[entry]);
+    for (size_t j = 0; j < c.brushesSize.size(); ++j) {
+      const ColorF got = Find("BrushSize" + std::to_string(j) + " dot").GetComponent<Image>()->color;
+      EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b) << "entry " << entry << " dot " << j;
+    }
+  }
+}
+
 }  // namespace
