@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "app/assets.h"
 #include "app/paint_tools_ui.h"
 #include "app/ui_kit.h"
+#include "platform/time.h"
+#include "shell/keep_artwork.h"
 #include "shell/save_share.h"
 #include "shell/share_scripte.h"
 
@@ -37,7 +40,26 @@ void FitCardToPicture(UiRect& card, const UiRect& backdrop, float scale, const S
 
 }  // namespace
 
-void BuildCapturePreview(GameObject& ui, Button& screenshotButton, MainManager& menu) {
+void ShutterFlash::Fire() {
+  firedAt_ = Time::unscaledTime();
+  gameObject().SetActive(true);
+  Update();
+}
+
+void ShutterFlash::Update() {
+  auto* image = gameObject().GetComponent<Image>();
+  const double t = firedAt_ < 0 ? seconds : Time::unscaledTime() - firedAt_;
+  if (!image || t >= seconds) {
+    firedAt_ = -1;
+    gameObject().SetActive(false);
+    return;
+  }
+  const float k = 1 - static_cast<float>(t) / seconds;
+  image->color = {1, 1, 1, strength * k * k};  // fast at first, gently at the end
+}
+
+void BuildCapturePreview(GameObject& ui, Button& screenshotButton, MainManager& menu, Renderer* board,
+                         const std::string& pictureName) {
   auto& share = ui.AddComponent<ShareScripte>();
   auto& preview = ui.AddComponent<SaveShare>();
 
@@ -60,6 +82,21 @@ void BuildCapturePreview(GameObject& ui, Button& screenshotButton, MainManager& 
   IconButton(card.gameObject(), "PreviewCloseButton", "close", palette::kCoral, {1, 0}, {14, -14},
              kCloseButton, WithClick(&menu, [previewPtr] { previewPtr->Cancel(); }));
 
+  // Keep the artwork alone: the painting with its line art, without the interface.
+  auto& keeper = ui.AddComponent<KeepArtwork>();
+  keeper.board = board;
+  keeper.pictureName = pictureName;
+  KeepArtwork* keeperPtr = &keeper;
+  Button& keep = IconButton(card.gameObject(), "KeepButton", "keep", palette::kLeaf, {1, 1}, {14, 14},
+                            kCloseButton, WithClick(&menu, [keeperPtr] { keeperPtr->Keep(); }));
+  Image* keepIcon = IconOf(keep);
+  SpritePtr keepSprite = keepIcon ? keepIcon->sprite : nullptr;
+  // A tick once the picture is kept, until the next capture.
+  keeper.kept = [keepIcon](bool ok) {
+    if (!ok || !keepIcon) return;
+    if (SpritePtr tick = AssetSprite("icons/check.png")) keepIcon->sprite = tick;
+  };
+
   preview.pictureHolder = &picture;
   preview.pictureHolderPanel = &backdrop;
 
@@ -67,8 +104,19 @@ void BuildCapturePreview(GameObject& ui, Button& screenshotButton, MainManager& 
   UiRect* cardRect = card.gameObject().GetComponent<UiRect>();
   UiRect* backdropRect = backdrop.gameObject().GetComponent<UiRect>();
   UiCanvas* uiCanvas = ui.GetComponent<UiCanvas>();
-  share.captured = [previewPtr, noteObj, cardRect, backdropRect, uiCanvas](SpritePtr sprite) {
+  // Last of all, over the preview too.
+  GameObject& flashObj = ui.AddChild("ShutterFlash");
+  flashObj.AddComponent<UiRect>().Stretch();
+  flashObj.AddComponent<Image>().raycastTarget = false;
+  ShutterFlash* flash = &flashObj.AddComponent<ShutterFlash>();
+  flashObj.SetActive(false);
+
+  share.captured = [previewPtr, noteObj, cardRect, backdropRect, uiCanvas, flash, keepIcon,
+                    keepSprite](SpritePtr sprite) {
+    // The screen was read already: the flash shows from the next frame on.
+    flash->Fire();
     noteObj->SetActive(false);  // until this picture's file is written
+    if (keepIcon && keepSprite) keepIcon->sprite = keepSprite;
     if (sprite) FitCardToPicture(*cardRect, *backdropRect, uiCanvas ? uiCanvas->ScaleFactor() : 1, *sprite);
     previewPtr->ScreenshotCaptured(std::move(sprite));
   };

@@ -198,7 +198,7 @@ void BuildHomeScene(Scene& scene) {
     panels.SoundPanel();
     menu.ShowHidePlayer();
   };
-  IconButton(ui, "MoreGamesButton", "more", palette::kGrape, {0, 0}, {72, 72}, 96,
+  IconButton(ui, "MoreGamesButton", "games", palette::kGrape, {0, 0}, {72, 72}, 96,
              Clicked([&panels] { panels.MorePanel(); }));
   IconButton(ui, "SettingsButton", "settings", palette::kOrange, {1, 0}, {-72, 72}, 96,
              Clicked(toggleSettings));

@@ -111,7 +111,7 @@ void BuildMainScene(Scene& scene) {
              ClickThen([] { SceneManager::Get().LoadScene("HomeScene"); }));
   auto& shortcuts = scene.CreateObject("Shortcuts").AddComponent<LoadScene>();
   LoadScene* shortcutsPtr = &shortcuts;
-  IconButton(ui, "GridButton", "more", palette::kGrape, {1, 0}, {-64, 60}, 88,
+  IconButton(ui, "GridButton", "grid", palette::kGrape, {1, 0}, {-64, 60}, 88,
              ClickThen([shortcutsPtr] { shortcutsPtr->LoadGameS(); }));
   Label(ui, "Title", "Pick a picture!", portrait ? 44 : 52, palette::kInk, {0.5f, 0}, {0, 60},
         {portrait ? 440.0f : 800.0f, 80});

@@ -35,13 +35,16 @@ inline constexpr int kBrushSizes = 6;
 // The size row: the colour indicator, then the brush sizes.
 inline constexpr float kSizeRowWidth = 8 + kIndicator + 20 + kBrushSizes * kItemPitch - 8 + 8;
 inline constexpr float kSizeRowHeight = 72;
+inline constexpr float kDotSmallest = 10, kDotLargest = 36;  // the brush-size dots, evenly between
 inline constexpr float kStripLength = 8 + kTools * kToolPitch - 8 + 8;
 inline constexpr float kPanelWidthLandscape = 2 * kPad + kPanelColumnsLandscape * kItemPitch - 8;
 inline constexpr float kRowGap = 12;
 // Portrait: the tool row, the size row and a two-row panel beneath the board.
 inline constexpr float kPortraitPanelHeight = 2 * kPad + 2 * kItemPitch - 8;
 inline constexpr float kPortraitRows = kStrip + kRowGap + kSizeRowHeight + kRowGap + kPortraitPanelHeight;
-inline constexpr float kBoardGap = 16;  // between the board and the rows beneath it
+inline constexpr float kBoardGap = 16;
+inline constexpr float kPortraitSide =
+    4;  // between the board and the screen's sides, portrait  // between the board and the rows beneath it
 
 inline bool Portrait(int screenW, int screenH) { return screenW < screenH; }
 

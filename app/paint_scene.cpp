@@ -2,6 +2,9 @@
 #include "app/paint_scene.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "app/assets.h"
 #include "app/audio_objects.h"
@@ -22,6 +25,7 @@ namespace pl = paint_layout;
 
 namespace {
 constexpr float kConfirmSeconds = 3;
+constexpr float kClearX = 308;  // the clear button's centre, reference pixels from the left
 }  // namespace
 
 namespace paint_layout {
@@ -36,8 +40,10 @@ Rect BoardArea(int screenW, int screenH) {
   const float s = UiScale(screenW, screenH, true);
   const float top = (kBar + kMargin) * s, margin = kMargin * s;
   if (Portrait(screenW, screenH)) {
-    const float below = (kBoardGap + kPortraitRows + kMargin) * s;
-    return {margin, top, screenW - 2 * margin, screenH - top - below};
+    // An upright screen is narrow for a wide picture: the board takes the whole width but
+    // for a thin edge, and all the height the rows leave.
+    const float below = (kBoardGap + kPortraitRows + kMargin) * s, side = kPortraitSide * s;
+    return {side, top, screenW - 2 * side, screenH - top - below};
   }
   const float left = (kMargin + kStrip + 8 + kPanelWidthLandscape + kMargin) * s;
   return {left, top, screenW - left - margin, screenH - top - margin};
@@ -102,6 +108,22 @@ void ConfirmTap::Press() {
   if (hint) hint->SetActive(true);
 }
 
+double ConfirmTap::ArmedFor() const { return armedAt_ < 0 ? -1 : Time::unscaledTime() - armedAt_; }
+
+void ClearConfirmLook::Update() {
+  const double t = confirm ? confirm->ArmedFor() : -1;
+  if (plate) plate->color = t >= 0 ? ColorF{0.9f, 0.12f, 0.16f, 1} : rest;
+  if (icon) {
+    // A few quick wiggles that die away within half a second.
+    const float fade = t >= 0 ? std::max(0.0f, 1 - static_cast<float>(t) / 0.5f) : 0;
+    icon->anchoredPosition = {6 * fade * std::sin(static_cast<float>(t) * 2 * 3.14159265f * 9), 0};
+  }
+  if (tick && t >= 0) {
+    const float k = 1 + 0.1f * std::sin(static_cast<float>(t) * 2 * 3.14159265f * 1.5f);
+    tick->localScale = {k, k, 1};
+  }
+}
+
 void ConfirmTap::Update() {
   if (armedAt_ >= 0 && Time::unscaledTime() - armedAt_ > kConfirmSeconds) {
     armedAt_ = -1;
@@ -113,7 +135,8 @@ namespace {
 
 // Home, undo, redo and clear on the left; theme, music and screenshot on the right; the
 // tool controls below and beside (app/paint_tools_ui.cpp).
-void BuildTopBar(GameObject& ui, ColoringBookManager& canvas, MainManager& menu, Camera& camera) {
+void BuildTopBar(GameObject& ui, ColoringBookManager& canvas, MainManager& menu, Camera& camera,
+                 const std::string& pictureName) {
   GameObject& bar = ui.AddChild("TopBar");
   auto& barRect = bar.AddComponent<UiRect>();  // full width along the top edge
   barRect.anchorMin = {0, 0};
@@ -141,7 +164,13 @@ void BuildTopBar(GameObject& ui, ColoringBookManager& canvas, MainManager& menu,
   auto& confirm = bar.AddChild("ClearConfirm").AddComponent<ConfirmTap>();
   confirm.action = [c] { c->OnClearButtonClicked(); };
   ConfirmTap* confirmPtr = &confirm;
-  left("ClearButton", "clear", palette::kCoral, 308, [confirmPtr] { confirmPtr->Press(); });
+  Button& clear =
+      left("ClearButton", "clear", palette::kCoral, kClearX, [confirmPtr] { confirmPtr->Press(); });
+  auto& look = bar.AddComponent<ClearConfirmLook>();
+  look.confirm = confirmPtr;
+  look.plate = clear.targetGraphic;
+  look.rest = palette::kCoral;
+  if (Image* icon = IconOf(clear)) look.icon = icon->gameObject().GetComponent<UiRect>();
 
   auto& theme = ui.AddComponent<ThemeBackground>();
   theme.canvas = c;
@@ -167,17 +196,23 @@ void BuildTopBar(GameObject& ui, ColoringBookManager& canvas, MainManager& menu,
 
   BuildToolControls(ui, canvas, menu);
 
-  // Last, so that it shows above everything while it asks.
+  // Last, so that it shows above everything while it asks: a big red tick under the clear
+  // button (a second way to say yes) with the words beside it for those who read.
   GameObject& hintObj = ui.AddChild("ClearHint");
-  hintObj.AddComponent<UiRect>().Place({0, 0}, {276, pl::kBar + 6}, {260, 48}, {0, 0});
+  hintObj.AddComponent<UiRect>().Place({0, 0}, {kClearX - 44, pl::kBar + 4}, {340, 88}, {0, 0});
   auto& bubble = hintObj.AddComponent<Image>();
   bubble.color = palette::kInk;
-  bubble.cornerRadius = 16;
+  bubble.cornerRadius = 24;
   bubble.raycastTarget = false;
-  Label(hintObj, "ClearHintText", "Tap again to clear", 22, colors::kWhite, {0.5f, 0.5f}, {0, 0}, {250, 44});
+  Button& tick = IconButton(hintObj, "ClearConfirmButton", "check", {0.9f, 0.12f, 0.16f, 1}, {0, 0.5f},
+                            {44, 0}, 72, WithClick(m, [confirmPtr] { confirmPtr->Press(); }));
+  look.tick = &tick.gameObject();
+  Label(hintObj, "ClearHintText", "Tap again to clear", 22, colors::kWhite, {0, 0.5f}, {88 + 122, 0},
+        {240, 44});
   hintObj.SetActive(false);
   confirm.hint = &hintObj;
-  BuildCapturePreview(ui, screenshot, menu);  // last of all: the preview covers the whole screen
+  BuildCapturePreview(ui, screenshot, menu, canvas.gameObject().GetComponent<Renderer>(),
+                      pictureName);  // last of all: the preview covers the whole screen
 
   auto& keys = *ui.GetComponent<PaintShortcuts>();
   keys.home = &home;
@@ -211,7 +246,9 @@ void BuildPaintScene(Scene& scene) {
   auto& layout = board.AddComponent<BoardLayout>();
   layout.camera = &camera;
   const int index = ColoringBookManager::maskTexIndex;
+  std::string pictureName = "sheet";  // a blank sheet
   if (index >= 0 && static_cast<size_t>(index) < masks.size() && masks[index]) {
+    pictureName = std::filesystem::path(masks[index]->name).stem().string();
     layout.pictureW = masks[index]->width();
     layout.pictureH = masks[index]->height();
   }
@@ -223,7 +260,7 @@ void BuildPaintScene(Scene& scene) {
 
   canvas.themes = PaintThemes();
   auto& menu = scene.CreateObject("ToolMenu").AddComponent<MainManager>();
-  BuildTopBar(MakeUiRoot(scene, "Canvas", true), canvas, menu, camera);
+  BuildTopBar(MakeUiRoot(scene, "Canvas", true), canvas, menu, camera, pictureName);
 }
 
 }  // namespace app

@@ -44,9 +44,24 @@ class ConfirmTap : public platform::Behaviour {
   platform::GameObject* hint = nullptr;
   void Press();
   void Update() override;
+  // Seconds since the first press while waiting for the second, else a negative number.
+  double ArmedFor() const;
 
  private:
   double armedAt_ = -1;
+};
+
+// How the clear button asks, for a child who cannot read the hint: while `confirm` waits
+// for the second press, the button turns a strong red, its trash can shakes for a moment,
+// and a big tick beneath it (which confirms too) pulses.
+class ClearConfirmLook : public platform::Behaviour {
+ public:
+  const ConfirmTap* confirm = nullptr;
+  platform::Graphic* plate = nullptr;  // the clear button's plate
+  platform::UiRect* icon = nullptr;    // its trash can
+  platform::GameObject* tick = nullptr;
+  ColorF rest{};
+  void Update() override;
 };
 
 }  // namespace app

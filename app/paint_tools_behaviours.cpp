@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/assets.h"
 #include "app/paint_layout.h"
 #include "app/paint_scene.h"
 #include "app/paint_tools_ui.h"
@@ -35,18 +36,10 @@ UiRect* At(const std::vector<UiRect*>& items, int index) {
 
 void PaintToolsLayout::Update() {
   const int w = Screen::width(), h = Screen::height();
-  if (w != placedW_ || h != placedH_) {
-    placedW_ = w;
-    placedH_ = h;
-    Place(w, h);
-  }
-  // The bucket has the last slot; while it is hidden the backing ends before it.
-  if (!stripBacking) return;
-  UiRect* bucket = tools[static_cast<size_t>(ToolButton::Bucket)];
-  const int slots = bucket && bucket->gameObject().activeSelf() ? kToolButtons : kToolButtons - 1;
-  const float length = 8 + slots * pl::kToolPitch;
-  stripBacking->Place({0, 0}, {0, 0}, portrait_ ? Vec2{length, pl::kStrip} : Vec2{pl::kStrip, length},
-                      {0, 0});
+  if (w == placedW_ && h == placedH_) return;
+  placedW_ = w;
+  placedH_ = h;
+  Place(w, h);
 }
 
 void PaintToolsLayout::Place(int w, int h) {
@@ -54,7 +47,6 @@ void PaintToolsLayout::Place(int w, int h) {
   const float s = UiScale(w, h, true);
   const float width = w / s;
   const bool portrait = pl::Portrait(w, h);
-  portrait_ = portrait;
   const int columns = portrait ? pl::kPanelColumnsPortrait : pl::kPanelColumnsLandscape;
   const float top = pl::kBar + pl::kMargin;
   float panelsHeight = 0;
@@ -73,14 +65,18 @@ void PaintToolsLayout::Place(int w, int h) {
     const Rect board = BoardScreenRect(w, h, pw, ph);
     const float below = (board.y + board.h) / s;
     const float y = below + pl::kBoardGap;
-    // Centred on the tools without the bucket, which joins at the end only for some tools.
-    const float toolsLength = 8 + (kToolButtons - 1) * pl::kToolPitch;
-    strip->Place({0, 0}, {(width - toolsLength) / 2, y}, {pl::kStripLength, pl::kStrip}, {0, 0});
+    // The whole row, the bucket's slot included, centred: nothing moves when the bucket
+    // shows or hides.
+    strip->Place({0, 0}, {(width - pl::kStripLength) / 2, y}, {pl::kStripLength, pl::kStrip}, {0, 0});
     sizeRow->Place({0, 0}, {width / 2, y + pl::kStrip + pl::kRowGap}, {pl::kSizeRowWidth, pl::kSizeRowHeight},
                    {0.5f, 0});
     panels->Place({0, 0}, {width / 2, y + pl::kStrip + pl::kRowGap + pl::kSizeRowHeight + pl::kRowGap},
                   {panelsWidth, panelsHeight}, {0.5f, 0});
   }
+  if (stripBacking)
+    stripBacking->Place({0, 0}, {0, 0},
+                        portrait ? Vec2{pl::kStripLength, pl::kStrip} : Vec2{pl::kStrip, pl::kStripLength},
+                        {0, 0});
   for (size_t i = 0; i < tools.size(); ++i) {
     const float along = 8 + pl::kTool / 2 + static_cast<float>(i) * pl::kToolPitch;
     if (tools[i])
@@ -123,9 +119,32 @@ void SelectionMarks::Update() {
   if (!canvas) return;
   const ToolButton tool = CurrentTool(*canvas);
   MarkWith(toolRing, tools[static_cast<size_t>(tool)]);
-  UiRect* bucket = tools[static_cast<size_t>(ToolButton::Bucket)];
-  const bool bucketOn = canvas->paintBucketMode && bucket && bucket->gameObject().activeSelf();
-  MarkWith(bucketRing, bucketOn ? bucket : nullptr);
+  UiRect* bucketRect = tools[static_cast<size_t>(ToolButton::Bucket)];
+  const bool bucketOn = canvas->paintBucketMode && bucketRect && bucketRect->gameObject().activeSelf();
+  if (bucket.face && bucket.shade && bucket.track && bucket.knob) {
+    // On: the face as bright as the rim, the track green with its knob to the right. Off: a
+    // pale face (the icon stays white on it, so the switch reads as off, not as disabled).
+    bucket.shade->rest = bucketOn ? palette::kOrange : ColorF{1.0f, 0.8f, 0.62f, 1};
+    bucket.track->color = bucketOn ? palette::kLeaf : ColorF{0.62f, 0.64f, 0.7f, 1};
+    bucket.knob->anchoredPosition = {bucketOn ? 22.0f : 8.0f, 0};
+  }
+  if (bucket.owner && bucket.ownerIcon) {
+    const char* icon = tool == ToolButton::Pattern  ? "icons/pattern.png"
+                       : tool == ToolButton::Eraser ? "icons/eraser.png"
+                                                    : "icons/pencil.png";
+    bucket.owner->color = tool == ToolButton::Pattern  ? palette::kLeaf
+                          : tool == ToolButton::Eraser ? palette::kPink
+                                                       : palette::kCoral;
+    const Texture* shown = bucket.ownerIcon->sprite ? bucket.ownerIcon->sprite->texture.get() : nullptr;
+    if (TexturePtr t = AssetTexture(icon); t && t.get() != shown) bucket.ownerIcon->sprite = Sprite::Whole(t);
+  }
+  // The dots show what a stroke paints: the paint colour, or the magic brush's colour of the
+  // moment; ink for the sticker and the pattern, whose picture the indicator shows.
+  const Image* indicator = canvas->brushColorImage;
+  ColorF dot = palette::kInk;
+  if (indicator && !indicator->sprite) dot = {indicator->color.r, indicator->color.g, indicator->color.b, 1};
+  for (Image* d : sizeDots)
+    if (d) d->color = dot;
   const bool colourTool =
       tool == ToolButton::Pencil || tool == ToolButton::Marker || tool == ToolButton::Spray;
   MarkWith(swatchRing, colourTool ? At(swatches, canvas->selectedColorNumber) : nullptr);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "app/assets.h"
 #include "app/paint_layout.h"
@@ -54,21 +55,71 @@ struct ToolSpec {
 
 void OpenAndRun(ColoringBookManager* c, MainManager* menu, const ToolSpec& t) {
   if (t.menu) menu->OpenMenu(t.menu);
-  if (t.handler) {
-    (c->*t.handler)();
-    return;
-  }
-  // The bucket switches bucket mode on and off for the pencil and the pattern brush.
-  c->SetPaintBucketMode(!c->paintBucketMode);
-  c->OnChangeBrushSizeMenuButtonClicked();
+  (c->*t.handler)();
 }
 
-// Builds the column of tool buttons; answers their rectangles in ToolButton order.
+Image& Child(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, ColorF color,
+             float radius) {
+  GameObject& o = parent.AddChild(name);
+  o.AddComponent<UiRect>().Place(anchor, pos, size);
+  auto& image = o.AddComponent<Image>();
+  image.color = color;
+  image.cornerRadius = radius;
+  image.raycastTarget = false;
+  return image;
+}
+
+// The bucket: a switch of the pencil and the pattern brush rather than a tool of its own.
+// An orange rim, a face that is pale while the switch is off and bright orange while it is
+// on, a small on/off track in its corner, and a badge with the tool it belongs to. The
+// canvas tints the button's target graphic grey (off) or white (on): that is the track's
+// knob, as on any switch. SelectionMarks keeps the rest in step.
+Button& BuildBucketSwitch(GameObject& strip, ColoringBookManager* c, MainManager* m, SelectionMarks& marks) {
+  GameObject& o = strip.AddChild("BucketButton");
+  o.AddComponent<UiRect>().Place({0, 0}, {0, 0}, {pl::kTool, pl::kTool});
+  auto& rim = o.AddComponent<Image>();
+  rim.color = palette::kOrange;
+  rim.cornerRadius = pl::kTool * 0.28f;
+  GameObject& faceObj = o.AddChild("BucketButtonFace");
+  faceObj.AddComponent<UiRect>().Stretch(4, 4, 4, 4);
+  auto& face = faceObj.AddComponent<Image>();
+  face.cornerRadius = pl::kTool * 0.28f - 4;
+  face.raycastTarget = false;
+  GameObject& glyph = o.AddChild("BucketButton icon");
+  glyph.AddComponent<UiRect>().Stretch(16, 9, 8, 15);
+  auto& icon = glyph.AddComponent<Image>();
+  icon.sprite = AssetSprite("icons/bucket.png");
+  icon.raycastTarget = false;
+  glyph.AddComponent<IconSharpness>();
+  Image& track = Child(o, "BucketSwitchTrack", {1, 1}, {-19, -10}, {30, 16}, palette::kMist, 8);
+  Image& knob = Child(track.gameObject(), "BucketSwitchKnob", {0, 0.5f}, {8, 0}, {12, 12}, colors::kWhite, 6);
+  Image& badge = Child(o, "BucketOwner", {0, 0}, {15, 15}, {24, 24}, palette::kCoral, 12);
+  Image& badgeIcon =
+      Child(badge.gameObject(), "BucketOwnerIcon", {0.5f, 0.5f}, {0, 0}, {18, 18}, colors::kWhite, 0);
+  badgeIcon.sprite = AssetSprite("icons/pencil.png");
+
+  auto& button = o.AddComponent<Button>();
+  button.targetGraphic = &knob;
+  button.pressedTint = colors::kWhite;  // the face shows presses (PressShade)
+  // The switch turns bucket mode on and off for the pencil and the pattern brush.
+  button.AddListener(WithClick(m, [c] {
+    c->SetPaintBucketMode(!c->paintBucketMode);
+    c->OnChangeBrushSizeMenuButtonClicked();
+  }));
+  auto& shade = o.AddComponent<PressShade>();
+  shade.button = &button;
+  shade.plate = &face;
+  marks.bucket = {&face, &shade, &track, knob.gameObject().GetComponent<UiRect>(), &badge, &badgeIcon};
+  return button;
+}
+
+// Builds the column of tool buttons and the bucket switch at its end; answers their
+// rectangles in ToolButton order.
 std::array<UiRect*, kToolButtons> BuildTools(GameObject& strip, ColoringBookManager& canvas,
                                              MainManager& menu, SelectionMarks& marks,
                                              PaintToolsLayout& layout) {
   using C = ColoringBookManager;
-  const ToolSpec specs[kToolButtons] = {
+  const ToolSpec specs[kToolButtons - 1] = {
       {ToolButton::Pencil, "PencilButton", "pencil", palette::kCoral, 3, &C::OnPencilButtonClicked},
       {ToolButton::Marker, "MarkerButton", "marker", palette::kGrape, 3, &C::OnMarkerButtonClicked},
       {ToolButton::Spray, "SprayButton", "spray", palette::kSea, 3, &C::OnSprayButtonClicked},
@@ -76,7 +127,6 @@ std::array<UiRect*, kToolButtons> BuildTools(GameObject& strip, ColoringBookMana
       {ToolButton::Sticker, "StickerButton", "sticker", palette::kSun, 2, &C::OnStickerButtonClicked},
       {ToolButton::Pattern, "PatternButton", "pattern", palette::kLeaf, 1, &C::OnPatternButtonClicked},
       {ToolButton::Magic, "MagicButton", "magic", palette::kTeal, 3, &C::OnMagicButtonClicked},
-      {ToolButton::Bucket, "BucketButton", "bucket", palette::kOrange, 0, nullptr},
   };
   GameObject& backing = strip.AddChild("ToolColumnBacking");
   layout.stripBacking = &backing.AddComponent<UiRect>();
@@ -84,7 +134,6 @@ std::array<UiRect*, kToolButtons> BuildTools(GameObject& strip, ColoringBookMana
   backingImage.color = palette::kBar;
   backingImage.cornerRadius = 24;
   marks.toolRing = &Ring(strip, "ToolRing", pl::kTool + 14, false);
-  marks.bucketRing = &Ring(strip, "BucketRing", pl::kTool + 14, false);
   std::array<UiRect*, kToolButtons> rects{};
   ColoringBookManager* c = &canvas;
   MainManager* m = &menu;
@@ -92,16 +141,10 @@ std::array<UiRect*, kToolButtons> BuildTools(GameObject& strip, ColoringBookMana
     Button& b = IconButton(strip, spec.name, spec.icon, spec.plate, {0, 0}, {0, 0}, pl::kTool,
                            WithClick(m, [c, m, spec] { OpenAndRun(c, m, spec); }));
     rects[static_cast<size_t>(spec.tool)] = b.gameObject().GetComponent<UiRect>();
-    if (spec.tool == ToolButton::Bucket) {
-      // The bucket shows its state on its icon (grey off, white on); the plate shows presses.
-      auto& shade = b.gameObject().AddComponent<PressShade>();
-      shade.button = &b;
-      shade.plate = b.targetGraphic;
-      shade.rest = spec.plate;
-      b.targetGraphic = IconOf(b);
-      canvas.paintBucketButton = &b;
-    }
   }
+  Button& bucket = BuildBucketSwitch(strip, c, m, marks);
+  rects[static_cast<size_t>(ToolButton::Bucket)] = bucket.gameObject().GetComponent<UiRect>();
+  canvas.paintBucketButton = &bucket;
   return rects;
 }
 
@@ -249,11 +292,24 @@ void BuildToolControls(GameObject& ui, ColoringBookManager& canvas, MainManager&
                      WithClick(m, [c, j] { c->OnChangeBrushSizeButtonClicked(j); }));
     b.gameObject().GetComponent<UiRect>()->anchoredPosition = {
         8 + pl::kIndicator + 20 + pl::kItem / 2 + j * pl::kItemPitch, pl::kSizeRowHeight / 2};
-    const float dot = std::min(pl::kItem - 14, 8 + canvas.brushesSize[j] * 1.1f);
-    GameObject& dotObj = face->gameObject().AddChild("BrushSize" + std::to_string(j) + " dot");
-    auto& dotRect = dotObj.AddComponent<UiRect>();
-    dotRect.Place({0.5f, 0.5f}, {0, 0}, {dot, dot});
-    Disc(dotObj, palette::kSea, dot).raycastTarget = false;
+    // An even scale, so each dot is plainly larger than the one before even where the sizes
+    // are close (4 and 6); in the paint colour (SelectionMarks), on a dark rim inside a
+    // white one, so that white shows on the white face and dark colours on the black face
+    // of the chosen size.
+    const int sizes = static_cast<int>(canvas.brushesSize.size());
+    const float dot =
+        pl::kDotSmallest + (sizes > 1 ? j * (pl::kDotLargest - pl::kDotSmallest) / (sizes - 1) : 0);
+    Image* parent = face;
+    const std::string base = "BrushSize" + std::to_string(j) + " dot";
+    for (auto [suffix, extra, colour] :
+         {std::tuple{" rim", 6.0f, colors::kWhite}, std::tuple{" edge", 3.0f, palette::kInk},
+          std::tuple{"", 0.0f, palette::kSea}}) {
+      GameObject& dotObj = parent->gameObject().AddChild(base + suffix);
+      dotObj.AddComponent<UiRect>().Place({0.5f, 0.5f}, {0, 0}, {dot + extra, dot + extra});
+      parent = &Disc(dotObj, colour, dot + extra);
+      parent->raycastTarget = false;
+    }
+    marks.sizeDots.push_back(parent);
     canvas.buttonBrushesSize.push_back(&b);
     keys.sizes.push_back(&b);
   }

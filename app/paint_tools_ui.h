@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/ui_kit.h"
 #include "canvas/coloring_book_manager.h"
 #include "platform/camera.h"
 #include "platform/object.h"
@@ -38,7 +39,7 @@ class PaintToolsLayout : public platform::Behaviour {
  public:
   ColoringBookManager* canvas = nullptr;
   platform::UiRect* strip = nullptr;         // the tool column / row
-  platform::UiRect* stripBacking = nullptr;  // short of the bucket's slot while that is hidden
+  platform::UiRect* stripBacking = nullptr;  // the whole column, the bucket's slot included
   platform::UiRect* panels = nullptr;        // holds the three panels
   platform::UiRect* sizeRow = nullptr;
   std::array<platform::UiRect*, kToolButtons> tools{};
@@ -51,19 +52,27 @@ class PaintToolsLayout : public platform::Behaviour {
 
  private:
   int placedW_ = -1, placedH_ = -1;
-  bool portrait_ = false;
   void Place(int w, int h);
 };
 
-// Marks what is chosen: a ring around the current tool (and around the bucket while bucket
-// mode is on), the chosen swatch, sticker and pattern. Follows the canvas every frame, so
-// handlers called from anywhere (keys, the script driver) show too.
+// Marks what is chosen: a ring around the current tool, the bucket switch's on or off look
+// and the tool it belongs to, the chosen swatch, sticker and pattern, and the paint colour
+// on the brush-size dots. Follows the canvas every frame, so handlers called from anywhere
+// (keys, the script driver) show too.
 class SelectionMarks : public platform::Behaviour {
  public:
   ColoringBookManager* canvas = nullptr;
   std::array<platform::UiRect*, kToolButtons> tools{};
   platform::UiRect* toolRing = nullptr;
-  platform::UiRect* bucketRing = nullptr;
+  struct BucketSwitch {
+    platform::Image* face = nullptr;  // pale while off, bright while on
+    PressShade* shade = nullptr;      // the face's colour at rest
+    platform::Image* track = nullptr;
+    platform::UiRect* knob = nullptr;  // left while off, right while on
+    platform::Image* owner = nullptr;  // badge in the colour of the tool it belongs to
+    platform::Image* ownerIcon = nullptr;
+  } bucket;
+  std::vector<platform::Image*> sizeDots;  // in the order of canvas->brushesSize
   std::vector<platform::UiRect*> swatches, stickers, patterns;
   platform::UiRect* swatchRing = nullptr;
   platform::UiRect* stickerRing = nullptr;

@@ -38,6 +38,37 @@ void PressShade::Update() {
   plate->color = {rest.r * k, rest.g * k, rest.b * k, rest.a};
 }
 
+std::string IconSharpness::FileFor(const std::string& iconFile, float shownPixels) {
+  static const std::string small = "icons/", large = "icons/256/";
+  std::string name;
+  if (iconFile.starts_with(large))
+    name = iconFile.substr(large.size());
+  else if (iconFile.starts_with(small) && iconFile.find('/', small.size()) == std::string::npos)
+    name = iconFile.substr(small.size());
+  if (name.empty()) return {};
+  return (shownPixels > kSmall ? large : small) + name;
+}
+
+void IconSharpness::Update() {
+  auto* image = gameObject().GetComponent<Image>();
+  auto* rect = gameObject().GetComponent<UiRect>();
+  if (!image || !rect || !image->sprite || !image->sprite->texture) return;
+  // Sizes change with the screen; pictures when another component sets one.
+  const Texture* shown = image->sprite->texture.get();
+  if (shown == checked_ && Screen::width() == screenW_ && Screen::height() == screenH_) return;
+  checked_ = shown;
+  screenW_ = Screen::width();
+  screenH_ = Screen::height();
+  const Rect r = rect->ScreenRect();
+  const std::string& now = image->sprite->texture->name;
+  const std::string want = FileFor(now, std::max(r.w, r.h));
+  if (want.empty() || want == now) return;
+  if (SpritePtr sprite = AssetSprite(want)) {  // else keep the one shown
+    image->sprite = std::move(sprite);
+    checked_ = image->sprite->texture.get();
+  }
+}
+
 GameObject& MakeUiRoot(Scene& scene, const std::string& name, bool portraitLayout) {
   GameObject& root = scene.CreateObject(name);
   root.AddComponent<UiCanvas>();
@@ -66,6 +97,7 @@ Button& IconButton(GameObject& parent, const std::string& name, const std::strin
     auto& img = glyph.AddComponent<Image>();
     img.sprite = sprite;
     img.raycastTarget = false;
+    glyph.AddComponent<IconSharpness>();
   } else {
     auto& text = glyph.AddComponent<Text>();
     text.text = icon;

@@ -52,6 +52,25 @@ class PressShade : public platform::Behaviour {
   void Update() override;
 };
 
+// Keeps an icon sharp at any screen size: the icons come at 128 and 256 pixels (assets/icons/
+// and assets/icons/256/), and the image shows the smallest of them that is at least as large
+// as it is drawn, so a big button on a large screen is not a small picture scaled up, and a
+// small one is not a large picture thinned out without mipmaps. Only swaps a sprite that is
+// one of the two files of an icon, so an icon another component changes (the music toggle)
+// keeps what it was given, at the right size.
+class IconSharpness : public platform::Behaviour {
+ public:
+  static constexpr int kSmall = 128, kLarge = 256;
+  void Update() override;
+  // The file to show an icon file's picture from at `shownPixels` (the larger side drawn);
+  // empty for a path that is not an icon file.
+  static std::string FileFor(const std::string& iconFile, float shownPixels);
+
+ private:
+  const platform::Texture* checked_ = nullptr;  // the picture last looked at, at this size
+  int screenW_ = -1, screenH_ = -1;
+};
+
 // A screen-space interface root with a scaler (1280 x 720 reference) and a pointer ray caster.
 platform::GameObject& MakeUiRoot(platform::Scene& scene, const std::string& name = "Canvas",
                                  bool portraitLayout = false);

@@ -3,7 +3,9 @@
 # loads. The PNGs are committed, so only artists need rsvg-convert (Debian
 # package librsvg2-bin); the build never runs this script.
 #   assets/src/icons/NAME.svg    -> assets/icons/NAME.png    (128 x 128)
-#   assets/src/stickers/NAME.svg -> assets/stickers/NAME.png (256 x 256)
+#                                   assets/icons/256/NAME.png (256 x 256, for large buttons)
+#   assets/src/stickers/NAME.svg -> assets/stickers/NAME.png (256 x 256, edge colours bled
+#                                   into the transparent pixels around, tools/bleed_edges.py)
 #   assets/src/patterns/NAME.svg -> assets/patterns/NAME.png (size of the SVG)
 #   assets/src/pictures/NAME.svg -> assets/pictures/NAME.png (size of the SVG)
 #   assets/src/NAME.svg          -> assets/NAME.png          (size of the SVG)
@@ -38,12 +40,16 @@ shopt -s nullglob
 count=0
 for svg in "$src"/icons/*.svg; do
   render "$svg" "$out/icons/$(basename "${svg%.svg}").png" 128
-  count=$((count + 1))
+  render "$svg" "$out/icons/256/$(basename "${svg%.svg}").png" 256
+  count=$((count + 2))
 done
 for svg in "$src"/stickers/*.svg; do
   render "$svg" "$out/stickers/$(basename "${svg%.svg}").png" 256
   count=$((count + 1))
 done
+# rsvg-convert leaves transparent pixels black; a scaled stamp or button would mix that
+# into the sticker's edge.
+python3 "$root/tools/bleed_edges.py" "$out"/stickers/*.png
 for svg in "$src"/patterns/*.svg "$src"/pictures/*.svg "$src"/*.svg; do
   rel="${svg#"$src"/}"
   render "$svg" "$out/${rel%.svg}.png"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,46 @@ TEST(AssetsTest, StickersStandOnTransparencyAndPatternsAreOpaqueRepeatingTiles) 
     SCOPED_TRACE(p->name);
     EXPECT_GE(ShareWithAlpha(*p, 255), 0.9);
     EXPECT_EQ(p->wrapMode, platform::WrapMode::Repeat);
+  }
+}
+
+// rsvg-convert leaves transparent pixels black (and other tools white); anything that
+// samples a sticker between pixels, a scaled stamp or a sticker button, mixes that colour
+// into the edge. The generator bleeds the edge colour outwards, so the clear pixels next to
+// the art carry about the colour of the art they touch.
+TEST(AssetsTest, StickerEdgesBleedTheirColourIntoTheClearPixelsAround) {
+  for (const TexturePtr& s : app::StickerImages()) {
+    SCOPED_TRACE(s->name);
+    int edge = 0, wrong = 0;
+    std::string first;
+    for (int y = 1; y + 1 < s->height(); ++y)
+      for (int x = 1; x + 1 < s->width(); ++x) {
+        const Rgba p = s->GetPixel32(x, y);
+        if (p.a != 0) continue;
+        int r = 0, g = 0, b = 0, n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const Rgba q = s->GetPixel32(x + dx, y + dy);
+            if (q.a < 128) continue;
+            r += q.r;
+            g += q.g;
+            b += q.b;
+            ++n;
+          }
+        if (n == 0) continue;
+        ++edge;
+        const bool white = p.r > 240 && p.g > 240 && p.b > 240;
+        const bool near =
+            std::abs(p.r - r / n) <= 64 && std::abs(p.g - g / n) <= 64 && std::abs(p.b - b / n) <= 64;
+        if (white || !near) {
+          if (wrong++ == 0)
+            first = std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(p.r) + " " +
+                    std::to_string(p.g) + " " + std::to_string(p.b) + " beside " + std::to_string(r / n) +
+                    " " + std::to_string(g / n) + " " + std::to_string(b / n);
+        }
+      }
+    EXPECT_GT(edge, 100) << "no edge found";
+    EXPECT_EQ(wrong, 0) << "of " << edge << " clear pixels at the edge; the first: " << first;
   }
 }
 

@@ -2,6 +2,8 @@
 // --help, --version and the lines its log starts with.
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "driver_fixture.h"
@@ -85,6 +87,83 @@ get SaveShare.picture
 
 // While the preview shows, Escape closes it instead of leaving the canvas, and the undo key
 // leaves the picture alone; once it is closed, Escape goes home again.
+// The preview's keep button: the painting under its line art at the picture's own size, in
+// the pictures folder; the capture itself stays the screen without the shutter flash, which
+// shows from the frame after it.
+TEST_F(CaptureDriver, TheKeepButtonKeepsThePictureAloneAndTheFlashStaysOutOfTheCapture) {
+  const std::string pictures = (dir / "Pictures").string();
+  ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+  const std::string press = (dir / "press.png").string(), flash = (dir / "flash.png").string(),
+                    after = (dir / "after.png").string();
+  RunResult r = Run(R"(kept
+picture ColoringList0 0
+scene PaintScene
+frames 1
+set paintColor 255 0 0 255
+set brushSize 40
+paint down 100 300
+frames 1
+paint move 900 300
+frames 1
+paint up 900 300
+frames 1
+click ScreenshotButton
+screenshot )" + press + R"(
+frames 1
+screenshot )" + flash + R"(
+kept
+frames 30
+screenshot )" + after + R"(
+click KeepButton
+wait-capture
+kept
+)",
+                    "--cache-dir '" + Cache() + "'");
+  ::unsetenv("XDG_PICTURES_DIR");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  EXPECT_EQ(lines[0], "none") << "nothing kept before the first keep";
+  EXPECT_EQ(lines[1], "none") << "a screenshot is not a keep";
+  const std::string keptPath = lines[2];
+  EXPECT_TRUE(keptPath.starts_with(pictures + "/Coloring Book/house ")) << keptPath;
+  EXPECT_TRUE(keptPath.ends_with(".png")) << keptPath;
+
+  platform::TexturePtr kept = platform::LoadTextureFile(keptPath);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->width(), 1024) << "the picture's own size";
+  EXPECT_EQ(kept->height(), 576);
+  int red = 0, ink = 0, cream = 0;
+  for (int y = 0; y < kept->height(); ++y)
+    for (int x = 0; x < kept->width(); ++x) {
+      const Rgba p = kept->GetPixel32(x, y);
+      red += p.r > 200 && p.g < 60 && p.b < 60;
+      ink += p.r < 40 && p.g < 40 && p.b < 40;
+      cream += p.r > 240 && p.g > 230 && p.b < 235 && p.b > 200;  // the screen's background
+    }
+  EXPECT_GT(red, 5000) << "the stroke";
+  EXPECT_GT(ink, 5000) << "the line art";
+  EXPECT_EQ(cream, 0) << "nothing of the screen around the board";
+
+  platform::TexturePtr shot = platform::LoadTextureFile(CaptureFile());
+  platform::TexturePtr pressed = platform::LoadTextureFile(press), flashed = platform::LoadTextureFile(flash),
+                       later = platform::LoadTextureFile(after);
+  ASSERT_TRUE(shot && pressed && flashed && later);
+  ASSERT_EQ(shot->width(), 1280);
+  EXPECT_EQ(0, std::memcmp(shot->rawData(), pressed->rawData(), shot->byteSize()))
+      << "no flash in the capture";
+  auto brightness = [](const platform::Texture& t) {
+    double sum = 0;
+    for (int y = 0; y < t.height(); y += 4)
+      for (int x = 0; x < t.width(); x += 4) {
+        const Rgba p = t.GetPixel32(x, y);
+        sum += p.r + p.g + p.b;
+      }
+    return sum;
+  };
+  EXPECT_GT(brightness(*flashed), brightness(*later) * 1.2) << "the flash over the preview, the frame after";
+}
+
 TEST_F(CaptureDriver, KeysUnderThePreviewCloseItAndLeaveTheCanvasAlone) {
   RunResult r = Run(R"(picture ColoringList0 0
 scene PaintScene

@@ -34,12 +34,12 @@ TEST_F(DriverUiTest, ClicksShowInTheWidgets) {
                     "click PencilButton\nclick PaintingBoard\nget historyCount\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> expected = {
-      "BucketButton active=1 interactable=1 tint=128,128,128,255 image=icons/bucket.png",
+      "BucketButton active=1 interactable=1 tint=128,128,128,255 image=none",  // the switch's knob
       "UndoButton active=1 interactable=0 tint=64,153,242,255 image=none",
       "Swatch2 active=1 interactable=1 tint=255,255,255,255 image=none",
       "MusicToggle active=1 interactable=1 tint=255,255,255,255 image=icons/music-on.png",
-      "BucketButton active=0 interactable=1 tint=128,128,128,255 image=icons/bucket.png",
-      "BucketButton active=1 interactable=1 tint=255,255,255,255 image=icons/bucket.png",
+      "BucketButton active=0 interactable=1 tint=128,128,128,255 image=none",
+      "BucketButton active=1 interactable=1 tint=255,255,255,255 image=none",
       "BrushSize3 active=1 interactable=1 tint=255,255,255,255 image=none",
       "MusicToggle active=1 interactable=1 tint=255,255,255,255 image=icons/music-off.png",
       "ColorIndicator active=1 interactable=1 tint=255,0,0,255 image=none",

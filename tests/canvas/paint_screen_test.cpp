@@ -58,6 +58,30 @@ TEST_F(PaintScreenTest, ClearAsksForASecondTapWithinAFewSeconds) {
   EXPECT_FALSE(hint->activeSelf());
 }
 
+// The question without words: while the clear button waits for its second tap it is red,
+// and the big tick beneath it confirms as well; after the few seconds it looks as before.
+TEST_F(PaintScreenTest, ClearAsksWithARedButtonAndATickThatConfirms) {
+  Open();
+  Stroke(100, 100, 300, 100);
+  GameObject* clear = SceneManager::Get().FindByName("ClearButton");
+  GameObject* tick = SceneManager::Get().FindByName("ClearConfirmButton");
+  ASSERT_TRUE(clear && tick);
+  const ColorF rest = clear->GetComponent<Image>()->color;
+  EXPECT_FALSE(IsLive(*tick));
+  Tap("ClearButton");
+  const ColorF asking = clear->GetComponent<Image>()->color;
+  EXPECT_GT(asking.r - asking.g, rest.r - rest.g + 0.2f) << "a stronger red while it asks";
+  EXPECT_TRUE(IsLive(*tick));
+  Frames(4 * 60);
+  EXPECT_FALSE(IsLive(*tick));
+  EXPECT_EQ(clear->GetComponent<Image>()->color.g, rest.g) << "back to its own colour";
+  EXPECT_EQ(Pixel(200, 100), kRed);
+  Tap("ClearButton");
+  Tap("ClearConfirmButton");
+  EXPECT_TRUE(AllWhite()) << "the tick is a second tap";
+  EXPECT_FALSE(IsLive(*tick));
+}
+
 TEST_F(PaintScreenTest, HomeButtonStoresAndLeaves) {
   Open("ColoringList12");  // the first blank sheet of the picture list
   Stroke(100, 100, 300, 100);

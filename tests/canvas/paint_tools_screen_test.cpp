@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/paint_tools_ui.h"
+#include "app/ui_kit.h"
 #include "canvas_fixture.h"
 #include "platform/audio/audio.h"
 #include "platform/camera.h"
@@ -241,23 +242,135 @@ TEST_F(PaintToolsScreenTest, TheMarksFollowTheChoices) {
     return r.activeSelf() && std::abs((a.x + a.w / 2) - (b.x + b.w / 2)) < 1 &&
            std::abs((a.y + a.h / 2) - (b.y + b.h / 2)) < 1;
   };
+  // The bucket switch: its knob to the right and its face as bright as its rim while on.
+  auto switchOn = [&] {
+    const Rect knob = RectOf("BucketSwitchKnob"), track = RectOf("BucketSwitchTrack");
+    const bool right = knob.x + knob.w / 2 > track.x + track.w / 2;
+    const ColorF face = Find("BucketButtonFace").GetComponent<Image>()->color;
+    const ColorF rim = Find("BucketButton").GetComponent<Image>()->color;
+    EXPECT_EQ(right, face.g == rim.g && face.b == rim.b) << "the knob and the face disagree";
+    return right;
+  };
   Frames(1);
   EXPECT_TRUE(ringAt("ToolRing", "PencilButton"));
   EXPECT_TRUE(ringAt("ColorPanelRing", "Swatch0"));
-  EXPECT_FALSE(Find("BucketRing").activeSelf());
+  EXPECT_FALSE(switchOn());
   c.OnChangeColorButtonClicked(5);
   c.OnEraserButtonClicked();
   c.SetPaintBucketMode(true);
   Frames(1);
-  EXPECT_TRUE(ringAt("ToolRing", "EraserButton"));
-  EXPECT_TRUE(ringAt("BucketRing", "BucketButton"));
+  EXPECT_TRUE(ringAt("ToolRing", "EraserButton")) << "one ring, on the tool; the switch shows the bucket";
+  EXPECT_TRUE(switchOn());
   EXPECT_FALSE(Find("ColorPanelRing").activeSelf()) << "no colour is painted while erasing";
+  c.SetPaintBucketMode(false);
+  Frames(1);
+  EXPECT_FALSE(switchOn());
   c.OnStickerButtonClicked(4);
   c.OnMagicButtonClicked();
   Frames(1);
   EXPECT_TRUE(ringAt("ToolRing", "MagicButton"));
-  EXPECT_FALSE(Find("BucketRing").activeSelf());
   EXPECT_TRUE(ringAt("StickerPanelRing", "Sticker4")) << "marked in its panel, hidden or not";
+}
+
+// The bucket shows for the pencil and the pattern brush only; the rows keep their places
+// whether it shows or not, and the board takes what the rows leave.
+TEST_F(PaintToolsScreenTest, TheToolRowStaysStillWhenTheBucketShowsOrHides) {
+  const char* const tools[] = {"PencilButton",  "MarkerButton",  "SprayButton", "EraserButton",
+                               "StickerButton", "PatternButton", "MagicButton", "ToolColumnBacking",
+                               "ToolColumn",    "SizeRow"};
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 1280}}) {
+    Screen::SetSize(w, h);
+    ColoringBookManager& c = Open();
+    c.OnPencilButtonClicked();
+    Frames(2);
+    ASSERT_TRUE(Shown("BucketButton"));
+    std::vector<Rect> with;
+    for (const char* name : tools) with.push_back(RectOf(name));
+    c.OnMarkerButtonClicked();
+    Frames(2);
+    ASSERT_FALSE(Shown("BucketButton"));
+    for (size_t i = 0; i < std::size(tools); ++i) {
+      const Rect r = RectOf(tools[i]);
+      EXPECT_TRUE(r.x == with[i].x && r.y == with[i].y && r.w == with[i].w && r.h == with[i].h)
+          << tools[i] << " moved at " << w << "x" << h;
+    }
+    if (w < h) {  // the rows are centred on the screen
+      const Rect row = RectOf("ToolColumnBacking");
+      EXPECT_NEAR(row.x + row.w / 2, w / 2.0f, 1);
+    }
+  }
+}
+
+// On an upright 800 x 1280 screen a wide picture is as wide as the screen allows (a 16:9
+// board 800 px wide covers 35 % of it at most); taller pictures take the free height.
+TEST_F(PaintToolsScreenTest, ThePortraitBoardTakesAFairShareOfTheScreen) {
+  struct Case {
+    int mask;
+    const char* picture;
+    double share;
+  };
+  Screen::SetSize(800, 1280);
+  for (const Case& k : {Case{-1, "a 1024 x 576 sheet", 0.33}, Case{3, "the 800 x 600 cat", 0.43}}) {
+    Open("0", k.mask);
+    Frames(1);
+    const Rect board = Board();
+    EXPECT_GE(board.w * board.h / (800.0 * 1280.0), k.share) << k.picture;
+    EXPECT_GE(board.w, 800 - 2 * 6) << k.picture << ": the board spans the width";
+  }
+}
+
+// Icons come at 128 and 256 px; each shows the smallest file at least as large as it is
+// drawn, so large screens get the sharp one and small buttons no thinned-out one.
+TEST_F(PaintToolsScreenTest, IconsShowTheSmallestFileAtLeastTheirDrawnSize) {
+  struct Case {
+    int w, h;
+    const char* folder;
+  };
+  for (const Case& k :
+       {Case{1280, 720, "icons/"}, Case{1920, 1080, "icons/"}, Case{3840, 2160, "icons/256/"}}) {
+    Screen::SetSize(k.w, k.h);
+    Open();
+    Frames(1);
+    for (const char* name : {"PencilButton icon", "HomeButton icon", "BucketButton icon"}) {
+      GameObject& icon = Find(name);
+      const Rect r = icon.GetComponent<UiRect>()->ScreenRect();
+      const std::string file = icon.GetComponent<Image>()->sprite->texture->name;
+      const std::string at = std::string(name) + " at " + std::to_string(k.w) + "x" + std::to_string(k.h);
+      const bool large = file.starts_with("icons/256/");
+      EXPECT_EQ(large, std::max(r.w, r.h) > 128) << at << " shows " << file;
+      if (std::string(name) != "BucketButton icon") {  // the bucket's is smaller: 128 px even at 4K
+        EXPECT_TRUE(file.starts_with(k.folder)) << at << " shows " << file;
+      }
+    }
+  }
+  // Pictures that are not icon files are left alone.
+  EXPECT_EQ(app::IconSharpness::FileFor("stickers/star.png", 300), "");
+  EXPECT_EQ(app::IconSharpness::FileFor("icons/256/music-off.png", 64), "icons/music-off.png");
+  EXPECT_EQ(app::IconSharpness::FileFor("icons/music-on.png", 129), "icons/256/music-on.png");
+}
+
+// The brush-size dots: each plainly larger than the one before (sizes 4 and 6 too), in the
+// colour a stroke paints, white included (on a dark edge).
+TEST_F(PaintToolsScreenTest, BrushDotsGrowEvenlyInThePaintColour) {
+  ColoringBookManager& c = Open();
+  Frames(1);
+  float previous = 0;
+  for (size_t j = 0; j < c.brushesSize.size(); ++j) {
+    const std::string dot = "BrushSize" + std::to_string(j) + " dot";
+    const float d = RectOf(dot).w;
+    EXPECT_GE(d, previous + 4) << dot << " is hardly larger than the one before";
+    EXPECT_GT(RectOf(dot + " edge").w, d) << "an edge around it";
+    previous = d;
+  }
+  for (int entry : {7, 2, 14}) {
+    c.OnChangeColorButtonClicked(entry);
+    Frames(1);
+    const ColorF want = ColorF::From(c.paintColors[entry]);
+    for (size_t j = 0; j < c.brushesSize.size(); ++j) {
+      const ColorF got = Find("BrushSize" + std::to_string(j) + " dot").GetComponent<Image>()->color;
+      EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b) << "entry " << entry << " dot " << j;
+    }
+  }
 }
 
 }  // namespace
