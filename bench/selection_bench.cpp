@@ -11,13 +11,16 @@
 // LaterVisit: from the cache, only the picture opened last decoded again. The list shows the
 // current item and its neighbours in its first frame and the others over the next frames.
 //
+// Of the 20 items, those within ScrollListManager::kNearItems of the current one hold their
+// thumbnails (the others are off the screen).
+//
 // PlayerPictures/H/S: the first visit of the list with H player's PNG files that declare
 // 4096 x 4096 (a few hundred KB each: white with a grid of lines) and S of 640 x 480, one of
 // the large ones stored painted, on a 1920 x 1080 screen: the time to the list's first frame,
 // and the resident memory (/proc/self/statm) before it, after that frame, once the
 // thumbnails near the view have been made (120 frames later), and at its peak over the visit.
 // Static caches outlive a benchmark, so run each case in a process of its own:
-//   selection_bench --benchmark_filter='PlayerPictures/500/0$'
+//   selection_bench --benchmark_filter='PlayerPictures/500/0/'
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -112,15 +115,19 @@ void Leave() {
   SceneManager::Get().ApplyPending();
 }
 
-// After the timed visits: the other thumbnails follow over the next frames; then every item
-// must show its stored picture.
+// After the timed visits: the other thumbnails near the current item follow over the next
+// frames; then each item within ScrollListManager::kNearItems of it must show its stored picture.
 void Check(benchmark::State& state) {
   for (int i = 0; i < 20; ++i) Engine::Step(1.0 / 60);
   auto* list = SceneManager::Get().FindFirst<ScrollListManager>();
-  int shown = 0;
+  int shown = 0, near = 0;
   for (size_t i = 0; list && i < list->gameObject().childCount(); ++i)
-    shown += list->gameObject().GetChild(i)->GetComponent<Image>()->sprite != nullptr;
-  if (shown != 20) state.SkipWithError("the list does not show 20 stored pictures");
+    if (std::abs(static_cast<int>(i) - list->currentCharacter) <= ScrollListManager::kNearItems) {
+      ++near;
+      shown += list->gameObject().GetChild(i)->GetComponent<Image>()->sprite != nullptr;
+    }
+  if (near == 0 || shown != near)
+    state.SkipWithError("the items near the current one do not show their pictures");
 }
 
 void BM_MainSceneColdStart(benchmark::State& state) {
