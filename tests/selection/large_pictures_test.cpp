@@ -23,6 +23,14 @@ constexpr int kSide = 4096;
 constexpr int kHuge = 16, kSmall = 500;
 constexpr int kOurs = 15;  // our 12 pictures and 3 blank sheets come first
 
+// AddressSanitizer keeps freed memory in quarantine and maps shadow memory: resident figures
+// mean nothing there (the benchmark and the release tests measure).
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kMeasureMemory = false;
+#else
+constexpr bool kMeasureMemory = true;
+#endif
+
 double ResidentMB() {
   std::ifstream statm("/proc/self/statm");
   long long size = 0, resident = 0;
@@ -142,7 +150,7 @@ TEST_F(LargePicturesTest, TheListsStayWithinTheirBudgetAndTheCanvasGetsTheWholeP
   for (int i = 0; i < static_cast<int>(list.gameObject().childCount()); ++i) shown += Shown(i) != nullptr;
   EXPECT_LE(shown, 13) << "only cards near the current one hold a thumbnail";
   const double carousel = ResidentMB();
-  EXPECT_LT(carousel, 400) << "resident MB after the carousel";
+  if (kMeasureMemory) EXPECT_LT(carousel, 400) << "resident MB after the carousel";
 
   // The sheet grid, scrolled across the large pictures.
   Open("LevelScene");
@@ -153,7 +161,7 @@ TEST_F(LargePicturesTest, TheListsStayWithinTheirBudgetAndTheCanvasGetsTheWholeP
     Frames(8);
   }
   const double grid = ResidentMB();
-  EXPECT_LT(grid, 400) << "resident MB after the grid";
+  if (kMeasureMemory) EXPECT_LT(grid, 400) << "resident MB after the grid";
   std::printf("resident: %.0f MB after the carousel, %.0f MB after the grid\n", carousel, grid);
 
   // Opened from the grid: the canvas has the picture's own size, its line art and its
