@@ -84,10 +84,11 @@ void GridThumbnails::ShowNear(float margin, int limit) {
   std::sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < wanted.size() && static_cast<int>(i) < limit; ++i) {
     Cell& c = *wanted[i].second;
-    const bool opened = c.key == ColoringBookManager::ID;
-    c.image->sprite = ScrollListManager::Thumbnail(c.key, opened && !refreshed_, c.width, c.height);
+    const PictureEntry& p = c.picture;
+    const bool opened = p.key == ColoringBookManager::ID;
+    c.image->sprite = ScrollListManager::Thumbnail(p.key, opened && !refreshed_, p.width, p.height);
     refreshed_ = refreshed_ || opened;
-    ShowCardArt(c.image->gameObject(), LineArtThumbnail(c.picture));
+    ShowCardArt(c.image->gameObject(), LineArtThumbnail(p));
     c.shown = true;
   }
 }
@@ -146,7 +147,7 @@ void BuildLevelScene(Scene& scene) {
                   {0.78f, 0.74f, 0.66f, 1});
     Button& cell = PictureCard(content, "Sheet" + std::to_string(i), p, size, ClickThen(open));
     cell.gameObject().GetComponent<UiRect>()->Place({0, 0}, centre, size);
-    thumbs.cells.push_back({cell.gameObject().GetComponent<Image>(), p.key, p.width, p.height, p});
+    thumbs.cells.push_back({cell.gameObject().GetComponent<Image>(), p});
     if (p.key == ColoringBookManager::ID) currentColumn = col;
   }
   // The promotion list's place, after the last column.

@@ -21,8 +21,6 @@ class GridThumbnails : public platform::Behaviour {
  public:
   struct Cell {
     platform::Image* image = nullptr;  // the card's
-    std::string key;
-    int width = 1024, height = 576;
     PictureEntry picture;
     bool shown = false;
   };
