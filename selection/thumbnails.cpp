@@ -10,6 +10,7 @@
 // of another length, or text that is not base64, leaves the item's plain look and is logged
 // once per key; the value itself is never touched (the canvas opens such a picture white and
 // overwrites it only when the player stores that picture again).
+#include <cstdlib>
 #include <set>
 
 #include "canvas/coloring_book_manager.h"
@@ -91,12 +92,14 @@ Task ScrollListManager::ShowThumbnails() {
 void ScrollListManager::ShowNear(std::vector<bool>& shown, bool& refreshed, int limit) {
   const auto n = static_cast<int32_t>(gameObject().childCount());
   shown.resize(static_cast<size_t>(n), false);
+  bool dropped = false;
   for (int32_t i = 0; i < n; ++i)
     if (shown[static_cast<size_t>(i)] && std::abs(i - currentCharacter) > kKeepItems) {
       if (auto* image = gameObject().GetChild(static_cast<size_t>(i))->GetComponent<Image>())
         image->sprite = nullptr;
       if (lineArtOf) SetItemArt(i, nullptr);
       shown[static_cast<size_t>(i)] = false;
+      dropped = true;
     }
   int done = 0;
   for (int32_t d = 0; done < limit && d <= kNearItems; ++d)
@@ -109,7 +112,7 @@ void ScrollListManager::ShowNear(std::vector<bool>& shown, bool& refreshed, int 
       shown[static_cast<size_t>(i)] = true;
       ++done;
     }
-  TrimThumbnails();  // what the cards just let go of
+  if (dropped) TrimThumbnails();  // what the cards just let go of
 }
 
 void ScrollListManager::TrimThumbnails() {
