@@ -17,6 +17,7 @@
 #include "platform/scroll_rect.h"
 #include "selection/launchers.h"
 #include "selection/scroll_list_manager.h"
+#include "selection/thumbnail_cache.h"
 #include "shell/scroll.h"
 
 using namespace platform;
@@ -82,7 +83,8 @@ void GridThumbnails::ShowNear(float margin, int limit) {
   }
   if (dropped) ScrollListManager::TrimThumbnails();
   std::sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < wanted.size() && static_cast<int>(i) < limit; ++i) {
+  int done = 0;
+  for (size_t i = 0; i < wanted.size() && done < limit; ++i) {
     Cell& c = *wanted[i].second;
     const PictureEntry& p = c.picture;
     const bool opened = p.key == ColoringBookManager::ID;
@@ -90,6 +92,10 @@ void GridThumbnails::ShowNear(float margin, int limit) {
     refreshed_ = refreshed_ || opened;
     ShowCardArt(c.image->gameObject(), LineArtThumbnail(p));
     c.shown = true;
+    // A picture larger than the largest card takes a full-size decode: after the first
+    // frame (margin 0: every cell in view), one such a frame.
+    const bool large = selection::ThumbnailSize(p.width, p.height) != std::pair{p.width, p.height};
+    done += large && margin > 0 ? limit : 1;
   }
 }
 

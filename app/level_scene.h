@@ -34,7 +34,8 @@ class GridThumbnails : public platform::Behaviour {
 
  private:
   // Unloads the cells beyond two columns of the view, then loads up to `limit` of those
-  // within `margin` columns of it (all in view: margin 0).
+  // within `margin` columns of it (all in view: margin 0); with a margin, a picture larger
+  // than the largest card counts as `limit` (it takes a full-size decode).
   void ShowNear(float margin, int limit);
   bool refreshed_ = false;
 };

@@ -110,7 +110,8 @@ class ScrollListManager : public platform::Behaviour, public platform::DragHandl
   void LoadItemTexture(int32_t index);
   void LoadItemTexture(int32_t index, bool update);
   // Started by Start, for the list's life: the items up to kNearItems from the current one
-  // get their thumbnail and line art, nearest first, kThumbnailsPerFrame each frame; items
+  // get their thumbnail and line art, nearest first, kThumbnailsPerFrame each frame (one
+  // when it is larger than the largest card, which takes a full-size decode); items
   // more than kKeepItems away give theirs back, so the cards' memory follows the view.
   platform::Task ShowThumbnails();
   static constexpr int kThumbnailsPerFrame = 2;
@@ -140,8 +141,9 @@ class ScrollListManager : public platform::Behaviour, public platform::DragHandl
   void ScaleItems(bool immediately);
   float ReferenceScale() const;  // screen pixels per reference pixel of the container's moves
 
-  // ShowThumbnails' step: unloads far items, then loads up to `limit` near ones.
-  void ShowNear(std::vector<bool>& shown, bool& refreshed, int limit);
+  // ShowThumbnails' step: unloads far items, then loads up to `limit` near ones (with
+  // `oneLargeAFrame`, a picture larger than the largest card counts as `limit`).
+  void ShowNear(std::vector<bool>& shown, bool& refreshed, int limit, bool oneLargeAFrame);
   void SetItemArt(int32_t index, platform::TexturePtr art);
 
   bool dragging_ = false;

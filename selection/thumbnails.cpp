@@ -82,14 +82,14 @@ Task ScrollListManager::ShowThumbnails() {
   // frame, the rest near the current item follow, nearest first.
   std::vector<bool> shown;
   bool refreshed = false;  // the picture opened last: decoded again once a visit
-  ShowNear(shown, refreshed, 3);
+  ShowNear(shown, refreshed, 3, false);
   for (;;) {
     co_await NextFrame{};
-    ShowNear(shown, refreshed, kThumbnailsPerFrame);
+    ShowNear(shown, refreshed, kThumbnailsPerFrame, true);
   }
 }
 
-void ScrollListManager::ShowNear(std::vector<bool>& shown, bool& refreshed, int limit) {
+void ScrollListManager::ShowNear(std::vector<bool>& shown, bool& refreshed, int limit, bool oneLargeAFrame) {
   const auto n = static_cast<int32_t>(gameObject().childCount());
   shown.resize(static_cast<size_t>(n), false);
   bool dropped = false;
@@ -110,7 +110,10 @@ void ScrollListManager::ShowNear(std::vector<bool>& shown, bool& refreshed, int 
       refreshed = refreshed || opened;
       if (lineArtOf) SetItemArt(i, lineArtOf(i));
       shown[static_cast<size_t>(i)] = true;
-      ++done;
+      // A picture larger than the largest card is decoded at full size (its line art too):
+      // after the first frame, a frame takes one such.
+      const auto [w, h] = PictureSizeOf(i);
+      done += !oneLargeAFrame || selection::ThumbnailSize(w, h) == std::pair{w, h} ? 1 : limit;
     }
   if (dropped) TrimThumbnails();  // what the cards just let go of
 }
