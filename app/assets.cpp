@@ -134,6 +134,14 @@ const std::vector<TexturePtr>& MaskImages() {
   return Masks();
 }
 
+std::vector<TexturePtr> MaskImagesFor(int index) {
+  std::vector<TexturePtr> masks = MaskImages();
+  const auto& pictures = PictureList();
+  if (index >= 0 && static_cast<size_t>(index) < pictures.size() && !masks[static_cast<size_t>(index)])
+    masks[static_cast<size_t>(index)] = LineArt(pictures[static_cast<size_t>(index)]);
+  return masks;
+}
+
 int AddMaskImage(TexturePtr texture) {
   AddedMasks().push_back(texture);
   MaskImages();  // built first, so the addition lands after the list's pictures

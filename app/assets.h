@@ -22,9 +22,13 @@ platform::SpritePtr AssetSprite(const std::string& relativePath);
 // Our own line-art pictures, in list order.
 const std::vector<platform::TexturePtr>& BuiltInMaskImages();
 // The canvas's mask list: entry i is the line art of picture i of the picture list
-// (app/picture_list.h; nullptr for a blank sheet), followed by any mask image the driver
-// added from a file (AddMaskImage answers its index).
+// (app/picture_list.h; nullptr for a blank sheet, and for a player's picture, whose line art
+// is read only when it is opened), followed by any mask image the driver added from a file
+// (AddMaskImage answers its index).
 const std::vector<platform::TexturePtr>& MaskImages();
+// The list for a canvas that opens mask `index`: MaskImages() with that entry's line art
+// read in full. Only the canvas holds it, so it goes when the canvas does.
+std::vector<platform::TexturePtr> MaskImagesFor(int index);
 int AddMaskImage(platform::TexturePtr texture);
 // Builds MaskImages again from the picture list (RefreshPictureList calls it).
 void RebuildMaskImages();

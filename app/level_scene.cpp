@@ -5,6 +5,7 @@
 #include "app/level_scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/audio_objects.h"
 #include "app/list_widgets.h"
@@ -16,6 +17,7 @@
 #include "platform/scroll_rect.h"
 #include "selection/launchers.h"
 #include "selection/scroll_list_manager.h"
+#include "selection/thumbnail_cache.h"
 #include "shell/scroll.h"
 
 using namespace platform;
@@ -49,11 +51,52 @@ void CellBacking(GameObject& content, const std::string& name, Vec2 centre, Vec2
 
 }  // namespace
 
-void GridThumbnails::Start() {
-  for (const Cell& c : cells)
-    if (c.image)
-      c.image->sprite =
-          ScrollListManager::Thumbnail(c.key, c.key == ColoringBookManager::ID, c.width, c.height);
+void GridThumbnails::Start() { ShowNear(0, static_cast<int>(cells.size())); }
+
+void GridThumbnails::Update() { ShowNear(1, kCellsPerFrame); }
+
+void GridThumbnails::ShowNear(float margin, int limit) {
+  if (!view) return;
+  const Rect v = view->ScreenRect();
+  const float column = pitch * view->PixelsPerReference().x;
+  const float centre = v.x + v.w / 2;
+  // Horizontal distance of a cell from the view, in columns (0: in view).
+  auto away = [&](const Cell& c) {
+    const Rect r = c.image->gameObject().GetComponent<UiRect>()->ScreenRect();
+    const float gap = std::max({v.x - (r.x + r.w), r.x - (v.x + v.w), 0.0f});
+    return column > 0 ? gap / column : 0.0f;
+  };
+  std::vector<std::pair<float, Cell*>> wanted;
+  bool dropped = false;
+  for (Cell& c : cells) {
+    if (!c.image) continue;
+    const float a = away(c);
+    if (c.shown && a > 2) {
+      c.image->sprite = nullptr;
+      ShowCardArt(c.image->gameObject(), nullptr);
+      c.shown = false;
+      dropped = true;
+    } else if (!c.shown && a <= margin) {
+      const Rect r = c.image->gameObject().GetComponent<UiRect>()->ScreenRect();
+      wanted.push_back({std::fabs(r.x + r.w / 2 - centre), &c});
+    }
+  }
+  if (dropped) ScrollListManager::TrimThumbnails();
+  std::sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  int done = 0;
+  for (size_t i = 0; i < wanted.size() && done < limit; ++i) {
+    Cell& c = *wanted[i].second;
+    const PictureEntry& p = c.picture;
+    const bool opened = p.key == ColoringBookManager::ID;
+    c.image->sprite = ScrollListManager::Thumbnail(p.key, opened && !refreshed_, p.width, p.height);
+    refreshed_ = refreshed_ || opened;
+    ShowCardArt(c.image->gameObject(), LineArtThumbnail(p));
+    c.shown = true;
+    // A picture larger than the largest card takes a full-size decode: after the first
+    // frame (margin 0: every cell in view), one such a frame.
+    const bool large = selection::ThumbnailSize(p.width, p.height) != std::pair{p.width, p.height};
+    done += large && margin > 0 ? limit : 1;
+  }
 }
 
 void BuildLevelScene(Scene& scene) {
@@ -90,26 +133,27 @@ void BuildLevelScene(Scene& scene) {
   scrollView.content = &content;
 
   auto& thumbs = scene.CreateObject("GridThumbnails").AddComponent<GridThumbnails>();
+  thumbs.view = view.GetComponent<UiRect>();
+  thumbs.pitch = g.pitch.x;
   int currentColumn = 0;
   for (size_t i = 0; i < pictures.size(); ++i) {
     const auto index = static_cast<int32_t>(i);
     const int col = index / g.rows, row = index % g.rows;
     const PictureEntry& p = pictures[i];
-    auto open = p.lineArt ? std::function<void()>([art, index] { art->LoadGame(index); })
-                          : std::function<void()>([sheet, index] { sheet->LoadGame(index); });
+    auto open = p.hasLineArt() ? std::function<void()>([art, index] { art->LoadGame(index); })
+                               : std::function<void()>([sheet, index] { sheet->LoadGame(index); });
     const Vec2 centre{(col + 0.5f) * g.pitch.x, (row + 0.5f) * g.pitch.y};
     const Vec2 size = FitPicture(p, g.cellBox);
     // Under the card: a soft shadow, and round a blank sheet (which has no outline of its own)
     // a thin frame, so that white paper does not fade into the cream background.
     CellBacking(content, "Sheet" + std::to_string(i) + "Shadow", {centre.x + 5, centre.y + 7},
                 {size.x + 4, size.y + 4}, {0.35f, 0.25f, 0.1f, 0.16f});
-    if (!p.lineArt)
+    if (!p.hasLineArt())
       CellBacking(content, "Sheet" + std::to_string(i) + "Frame", centre, {size.x + 4, size.y + 4},
                   {0.78f, 0.74f, 0.66f, 1});
     Button& cell = PictureCard(content, "Sheet" + std::to_string(i), p, size, ClickThen(open));
     cell.gameObject().GetComponent<UiRect>()->Place({0, 0}, centre, size);
-    const auto [w, h] = p.lineArt ? std::pair{p.lineArt->width(), p.lineArt->height()} : std::pair{1024, 576};
-    thumbs.cells.push_back({cell.gameObject().GetComponent<Image>(), p.key, w, h});
+    thumbs.cells.push_back({cell.gameObject().GetComponent<Image>(), p});
     if (p.key == ColoringBookManager::ID) currentColumn = col;
   }
   // The promotion list's place, after the last column.

@@ -18,8 +18,7 @@ std::function<void()> ClickThen(std::function<void()> action) {
 }
 
 Vec2 FitPicture(const PictureEntry& picture, Vec2 box) {
-  const float w = picture.lineArt ? static_cast<float>(picture.lineArt->width()) : 1024;
-  const float h = picture.lineArt ? static_cast<float>(picture.lineArt->height()) : 576;
+  const auto w = static_cast<float>(picture.width), h = static_cast<float>(picture.height);
   const float fit = std::min(box.x / w, box.y / h);
   return {w * fit, h * fit};
 }
@@ -34,14 +33,22 @@ Button& PictureCard(GameObject& parent, const std::string& name, const PictureEn
   button.targetGraphic = &paper;
   button.pressedTint = {kButtonPressedShade, kButtonPressedShade, kButtonPressedShade, 1};
   if (onClick) button.AddListener(std::move(onClick));
-  if (picture.lineArt) {
+  if (picture.hasLineArt()) {
     GameObject& art = card.AddChild(name + "Art");
     art.AddComponent<UiRect>().Stretch();
     auto& image = art.AddComponent<Image>();
-    image.sprite = Sprite::Whole(picture.lineArt);
     image.raycastTarget = false;
+    image.enabled = false;  // until the list gives it line art (ShowCardArt)
   }
   return button;
+}
+
+void ShowCardArt(GameObject& card, TexturePtr art) {
+  if (card.childCount() == 0) return;
+  if (auto* image = card.GetChild(0)->GetComponent<Image>()) {
+    image->sprite = art ? Sprite::Whole(std::move(art)) : nullptr;
+    image->enabled = image->sprite != nullptr;
+  }
 }
 
 GameObject& ArrowButton(GameObject& parent, const std::string& name, const std::string& icon, ColorF plate,

@@ -24,10 +24,13 @@ platform::Vec2 FitPicture(const PictureEntry& picture, platform::Vec2 box);
 
 // A picture card under `parent`: an object named `name` whose image shows the stored
 // progress (plain white paper until a thumbnail is set), with a button; a picture with line
-// art carries it as its one child, drawn over the thumbnail; a blank sheet has no children.
+// art carries a child for it, drawn over the thumbnail, hidden until the list gives it its
+// line art (ShowCardArt, when the card comes near the view); a blank sheet has no children.
 platform::Button& PictureCard(platform::GameObject& parent, const std::string& name,
                               const PictureEntry& picture, platform::Vec2 size,
                               std::function<void()> onClick);
+// Shows `art` over a card made by PictureCard, or hides its line art again (nullptr).
+void ShowCardArt(platform::GameObject& card, platform::TexturePtr art);
 
 // An arrow button: a coloured round plate with the icon on it. The object named `name` holds
 // the icon's image and the button, so a list's SetButtonActive/SetButtonInactive tint the

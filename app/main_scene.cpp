@@ -95,7 +95,14 @@ void BuildMainScene(Scene& scene) {
     card.gameObject().AddComponent<TransformToUi>();
     CardShadow(shadows, card.gameObject());
     list.itemKeys.push_back(pictures[i].key);
+    list.itemSizes.push_back({pictures[i].width, pictures[i].height});
   }
+  // A card's line art while it is near the current one (a player's is read from its file then).
+  list.lineArtOf = [pictures](int32_t i) {
+    return i >= 0 && static_cast<size_t>(i) < pictures.size()
+               ? LineArtThumbnail(pictures[static_cast<size_t>(i)])
+               : nullptr;
+  };
 
   // Arrows at the sides, over the neighbours' edges; in portrait, where the current card
   // spans nearly the whole width, beneath the list instead of over the card.

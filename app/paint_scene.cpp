@@ -242,10 +242,10 @@ void BuildPaintScene(Scene& scene) {
   board.AddComponent<MeshCollider>();
   for (int i = 0; i < 4; ++i) board.AddChild("Corner" + std::to_string(i));
 
-  const auto& masks = MaskImages();
+  const int index = ColoringBookManager::maskTexIndex;
+  const std::vector<TexturePtr> masks = MaskImagesFor(index);  // a player's line art read for this visit
   auto& layout = board.AddComponent<BoardLayout>();
   layout.camera = &camera;
-  const int index = ColoringBookManager::maskTexIndex;
   std::string pictureName = "sheet";  // a blank sheet
   if (index >= 0 && static_cast<size_t>(index) < masks.size() && masks[index]) {
     pictureName = std::filesystem::path(masks[index]->name).stem().string();

@@ -6,8 +6,9 @@
 // Lifecycle (one carousel per visit of the list scene):
 //   Start   fills snapPositions and listOfCharacters from the items, places the container on
 //           item firstPos (the picture opened last, else 0) and shows the thumbnails of that
-//           item and its neighbours; the others follow, nearest first, a few each frame
-//           (ShowThumbnails), so that the list's first frame does not wait for all of them
+//           item and its neighbours; the others near the current item follow, nearest
+//           first, a few each frame, and items far from it let theirs go (ShowThumbnails),
+//           so that neither the first frame nor the memory waits for every picture
 //   Update  glides the container toward newLerpPosition and eases every item toward its
 //           scale
 // A drag that begins on an item (or on the area of a ListDragArea) moves the list with the
@@ -18,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -40,6 +42,12 @@ class ScrollListManager : public platform::Behaviour, public platform::DragHandl
   // (a player's own picture is stored under a key made from its file name); an empty or
   // missing entry means saveIndexString followed by i.
   std::vector<std::string> itemKeys;
+  // The size item i's picture is stored at, when the item's line art is not at that size (a
+  // card carries a thumbnail of a large picture's line art); missing: PictureSizeOf's rule.
+  std::vector<std::pair<int, int>> itemSizes;
+  // When set, the line art of item i for its card: given to the item's art child (the first
+  // child with an image) while the item is near the current one, taken back when it is far.
+  std::function<platform::TexturePtr(int32_t)> lineArtOf;
 
   // ---- internal state ----
   std::vector<float> snapPositions;
@@ -55,9 +63,14 @@ class ScrollListManager : public platform::Behaviour, public platform::DragHandl
   int32_t firstPos = 0;  // the item the list opens on: the one whose key is ColoringBookManager::ID
   int32_t texWidth = 1024, texHeight = 576;
 
-  // Thumbnails by preference key, for the whole process; entries are added or replaced,
-  // never removed.
+  // Thumbnails by preference key, for the whole process. Entries no card shows are bounded
+  // to kUnshownThumbnailBytes: past it, the least recently shown of them are dropped (and
+  // decoded again when next shown).
   static inline std::unordered_map<std::string, platform::SpritePtr> allTexturesDic;
+  static constexpr size_t kUnshownThumbnailBytes = size_t(48) << 20;
+  // Drops the least recently shown thumbnails no card holds, down to kUnshownThumbnailBytes
+  // (a list calls it when its cards let thumbnails go).
+  static void TrimThumbnails();
 
   // ---- lifecycle ----
   void Start() override;
@@ -67,7 +80,9 @@ class ScrollListManager : public platform::Behaviour, public platform::DragHandl
   void LoadAllTexture();
   // The thumbnail of the picture stored under `key`, decoded at texWidth x texHeight.
   platform::SpritePtr LoadImage(const std::string& key, bool update);
-  // The same at the picture's own size: a picture is stored at the size of its line art.
+  // The same at the picture's own size: a picture is stored at the size of its line art. The
+  // stored value is decoded at that size and, past the largest card (ThumbnailSize), scaled
+  // down: the thumbnail's texture is the thumbnail's size.
   platform::SpritePtr LoadImage(const std::string& key, bool update, int width, int height);
   // What LoadImage does, for any list of the process (the sheet grid shares the cache).
   static platform::SpritePtr Thumbnail(const std::string& key, bool update, int width, int height);
@@ -90,12 +105,17 @@ class ScrollListManager : public platform::Behaviour, public platform::DragHandl
   std::string KeyOf(int32_t index) const;
   // The size the picture of item `index` is stored at: its line art's, else texWidth x texHeight.
   std::pair<int, int> PictureSizeOf(int32_t index) const;
-  // LoadAllTexture's step for one item: the thumbnail of item `index` on its image element.
+  // LoadAllTexture's step for one item: the thumbnail of item `index` on its image element
+  // (decoded again when `update`; LoadAllTexture's rule: the item's key is ColoringBookManager::ID).
   void LoadItemTexture(int32_t index);
-  // Started by Start: the thumbnails of the items not shown yet, nearest the current item
-  // first, kThumbnailsPerFrame each frame.
+  void LoadItemTexture(int32_t index, bool update);
+  // Started by Start, for the list's life: the items up to kNearItems from the current one
+  // get their thumbnail and line art, nearest first, kThumbnailsPerFrame each frame (one
+  // when it is larger than the largest card, which takes a full-size decode); items
+  // more than kKeepItems away give theirs back, so the cards' memory follows the view.
   platform::Task ShowThumbnails();
   static constexpr int kThumbnailsPerFrame = 2;
+  static constexpr int32_t kNearItems = 4, kKeepItems = 6;
   // The step buttons' looks for the current item: dimmed at either end.
   void RefreshButtons();
   // True from the moment a press on the list has moved far enough to count as a drag until
@@ -120,6 +140,11 @@ class ScrollListManager : public platform::Behaviour, public platform::DragHandl
   void Glide();
   void ScaleItems(bool immediately);
   float ReferenceScale() const;  // screen pixels per reference pixel of the container's moves
+
+  // ShowThumbnails' step: unloads far items, then loads up to `limit` near ones (with
+  // `oneLargeAFrame`, a picture larger than the largest card counts as `limit`).
+  void ShowNear(std::vector<bool>& shown, bool& refreshed, int limit, bool oneLargeAFrame);
+  void SetItemArt(int32_t index, platform::TexturePtr art);
 
   bool dragging_ = false;
   bool gliding_ = false;  // a glide after a drag: the current item follows the container

@@ -151,4 +151,31 @@ TEST_F(ListDriverTest, ThePlayersPicturesJoinTheListUnderTheirFileKeys) {
   EXPECT_EQ(Lines(r.out), expected);
 }
 
+TEST_F(ListDriverTest, ALargePlayersPictureShowsOnItsCardAndOpensWhole) {
+  // 4096 x 4096, the largest the game reads: white with a black line across.
+  std::filesystem::create_directories(dir / "data" / "pictures");
+  constexpr int kSide = 4096;
+  std::vector<uint8_t> art(size_t(kSide) * kSide * 4, 255);
+  for (size_t i = size_t(2000) * kSide * 4; i < size_t(2010) * kSide * 4; i += 4)
+    art[i] = art[i + 1] = art[i + 2] = 0;
+  ASSERT_TRUE(
+      platform::WritePng((dir / "data" / "pictures" / "huge.png").string(), art.data(), kSide, kSide, true));
+  art = {};
+  RunResult r =
+      Run("scene MainScene\nframes 2\n"
+          "call ScrollListManager.SetNewPos 15\nframes 3\n"
+          "ui Item15Art\n"
+          "click Item15\n"
+          "get ID\nget maskTexIndex\nget texWidth\nget texHeight\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> expected = {
+      "Item15Art active=1 interactable=1 tint=255,255,255,255 image=pictures/huge.png",
+      "ID ColoringListfile:huge.png",
+      "maskTexIndex 15",
+      "texWidth 4096",
+      "texHeight 4096",
+  };
+  EXPECT_EQ(Lines(r.out), expected);
+}
+
 }  // namespace

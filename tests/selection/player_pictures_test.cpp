@@ -109,10 +109,13 @@ TEST_F(PlayerPicturesTest, EveryColourTypeBecomesLineArt) {
   ASSERT_EQ(theirs.size(), std::size(cases) * 2 + 1) << "every file is listed";
   for (const app::PictureEntry& p : theirs) {
     SCOPED_TRACE(p.fileName);
-    ASSERT_NE(p.lineArt, nullptr);
-    EXPECT_EQ(p.lineArt->width(), 40);
-    EXPECT_EQ(p.lineArt->height(), 30);
-    const Rgba px = p.lineArt->GetPixel32(10, 10);
+    EXPECT_EQ(p.width, 40);
+    EXPECT_EQ(p.height, 30);
+    const TexturePtr art = app::LineArt(p);
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->width(), 40);
+    EXPECT_EQ(art->height(), 30);
+    const Rgba px = art->GetPixel32(10, 10);
     const bool dark = p.fileName.starts_with("dark-");
     EXPECT_EQ(px, dark ? (Rgba{0, 0, 0, 255}) : (Rgba{0, 0, 0, 0}));
   }
@@ -150,7 +153,8 @@ TEST_F(PlayerPicturesTest, TooLargeAndBrokenFilesAreSkippedWithOneLogLineEach) {
   ASSERT_EQ(theirs.size(), 2u);
   EXPECT_EQ(theirs[0].fileName, "a-good.png");
   EXPECT_EQ(theirs[1].fileName, "c-largest.png");
-  EXPECT_EQ(theirs[1].lineArt->width(), 4096);
+  EXPECT_EQ(theirs[1].width, 4096);
+  EXPECT_EQ(theirs[1].height, 4096);
   for (const char* name : {"b-wide.png", "d-broken.png", "e-empty.png"})
     EXPECT_EQ(LogLinesWith(name), 1) << name;
   Theirs();  // looking again at unchanged files logs nothing more

@@ -1,5 +1,7 @@
 // The thumbnails: decoded once per process, the picture opened last again on every visit,
 // each at its own picture's size, unusable stored values shown plain and left untouched.
+#include <cmath>
+
 #include "selection_fixture.h"
 
 using namespace platform;
@@ -23,12 +25,14 @@ TEST_F(ThumbnailTest, NothingStoredClearsEveryItemAndCachesNothing) {
   EXPECT_EQ(list.LoadImage("ColoringList0", false), nullptr);
 }
 
-TEST_F(ThumbnailTest, EachPictureShowsAtItsOwnSizeBottomRowFirst) {
+TEST_F(ThumbnailTest, EachPictureShowsAtItsOwnSizeUpToTheLargestCardBottomRowFirst) {
   Store("ColoringList0", Picture(1024, 576, 10));
   Store("ColoringList1", Picture(800, 600, 11));
   Store("ColoringList2", Picture(768, 768, 12));
   OpenList(kMixed);
-  const std::pair<int, int> sizes[] = {{1024, 576}, {800, 600}, {768, 768}};
+  // 768 x 768 is taller than the largest card (1080 x 608): decoded at its own size, then
+  // scaled down to fit it.
+  const std::pair<int, int> sizes[] = {{1024, 576}, {800, 600}, {608, 608}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     SpritePtr s = Shown(i);
@@ -43,11 +47,23 @@ TEST_F(ThumbnailTest, EachPictureShowsAtItsOwnSizeBottomRowFirst) {
     EXPECT_EQ(s->texture->filterMode, FilterMode::Point);
     EXPECT_EQ(s->texture->wrapMode, WrapMode::Clamp);
     EXPECT_EQ(s->texture->uploadCount(), 1);
+    EXPECT_EQ(ScrollListManager::allTexturesDic.at("ColoringList" + std::to_string(i)), s);
+    if (i == 2) continue;
     // Pixel (x, y) of the stored buffer, row 0 at the bottom.
     EXPECT_EQ(s->texture->GetPixel32(5, 7), (Rgba{5, 7, static_cast<uint8_t>(10 + i), 255}));
     EXPECT_EQ(s->texture->GetPixel32(300, 500),
               (Rgba{300 % 256, 500 % 256, static_cast<uint8_t>(10 + i), 255}));
-    EXPECT_EQ(ScrollListManager::allTexturesDic.at("ColoringList" + std::to_string(i)), s);
+  }
+  // Scaled: thumbnail pixel (x, y) averages the stored pixels around (x, y) * 768 / 608, still
+  // bottom row first (away from where the stored bytes wrap at 256).
+  const Texture& scaled = *Shown(2)->texture;
+  for (auto [x, y] : {std::pair{3, 5}, {100, 60}, {150, 190}, {500, 480}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    const Rgba c = scaled.GetPixel32(x, y);
+    EXPECT_NEAR(c.r, std::fmod((x + 0.5) * 768 / 608, 256) - 0.5, 1.0);
+    EXPECT_NEAR(c.g, std::fmod((y + 0.5) * 768 / 608, 256) - 0.5, 1.0);
+    EXPECT_EQ(c.b, 12);
+    EXPECT_EQ(c.a, 255);
   }
 }
 
