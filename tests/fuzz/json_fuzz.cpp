@@ -225,7 +225,9 @@ struct Shape : nlohmann::json_sax<json> {
 // text after any leading spaces (which change neither validity nor depth), `size` the whole
 // text's length.
 std::optional<json> Readable(std::string_view core, size_t size) {
-  if (size > JsonHelper::kMaxBytes) return std::nullopt;
+  // nlohmann-json stops reading at a NUL byte, but JSON allows none (RFC 8259: not
+  // whitespace, and escaped inside strings): "[]\0junk" is no document.
+  if (size > JsonHelper::kMaxBytes || core.find('\0') != std::string_view::npos) return std::nullopt;
   Shape shape;
   if (!json::sax_parse(core, &shape) || shape.deepest > JsonHelper::kMaxDepth) return std::nullopt;
   return json::parse(core, nullptr, false);
