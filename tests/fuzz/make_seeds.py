@@ -106,7 +106,7 @@ def jpeg_seeds():
         for name, args in {
             "gradient.jpg": ["-size", "16x8", "gradient:red-blue", "-quality", "60"],
             "grey_progressive.jpg": ["-size", "8x8", "gradient:", "-colorspace", "Gray", "-interlace", "JPEG"],
-            "subsampled.jpg": ["-size", "17x9", "plasma:", "-seed", "1", "-sampling-factor", "2x2", "-quality", "40"],
+            "subsampled.jpg": ["-seed", "1", "-size", "17x9", "plasma:", "-sampling-factor", "2x2", "-quality", "40"],
         }.items():
             path = os.path.join(tmp, name)
             subprocess.run([convert] + args + ["-strip", path], check=True)
@@ -142,6 +142,9 @@ def json_seeds():
                        b'"ratio":0.5,"scale":1e39,"name":"x\\u00e9\\n","numbers":[1,2.5,"3"],"tags":["a",1],'
                        b'"inner":{"label":"l","value":2},"inners":[{"value":1},3],"grid":[[1],[2,3],4]}'),
         "empty_array.json": b"[]",
+        # Not JSON: cut short, and a list followed by stray text.
+        "cut.json": ("[" + game[:70]).encode(),
+        "trailing_text.json": ("[" + game + "],\"Name\"").encode(),
         "nested.json": b'{"allgames":[{"Name":{"Name":[[[[{}]]]]}}]}',
         # Padded with spaces to the size cap: FromJson (even second byte) and GetArray (odd).
         "near_cap_object.json": b"\xff\x80{\"allgames\":[" + game.encode() + b"]}",
