@@ -36,15 +36,16 @@ run_one() {
   else
     opts+=(-max_len=4096)
   fi
-  local corpus=$build/fuzz-corpus/$name artifacts=$build/fuzz-artifacts/$name/
-  mkdir -p "$corpus" "$src/corpus/$name"
+  local corpus=$build/fuzz-corpus/$name artifacts=$build/fuzz-artifacts/$name/ seeds=()
+  mkdir -p "$corpus"
+  [ -d "$src/corpus/$name" ] && seeds+=("$src/corpus/$name")
   rm -rf "$artifacts" && mkdir -p "$artifacts"
   # The outer time-out only guards against a harness that ignores its own limits.
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     timeout -k 10 $((seconds + 180)) "$build/tests/fuzz/fuzz_$name" "${opts[@]}" -max_total_time="$seconds" \
     -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" \
-    "$corpus" "$src/corpus/$name" >"$build/fuzz-logs/$name.log" 2>&1
+    "$corpus" "${seeds[@]}" >"$build/fuzz-logs/$name.log" 2>&1
 }
 
 echo "fuzzing ${names[*]} for ${seconds} s each, $jobs at a time"
