@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
   xvfb xauth clang-format
+  clang libfuzzer-14-dev  # the libFuzzer build of tests/fuzz
 )
 
 missing=()
