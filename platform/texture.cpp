@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #include "platform/device.h"
@@ -93,13 +94,13 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
   constexpr off_t kMaxFileBytes = 256 << 20;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    error = std::strerror(errno);
+    error = std::generic_category().message(errno);
     return std::nullopt;
   }
   std::optional<std::vector<uint8_t>> out;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
-    error = std::strerror(errno);
+    error = std::generic_category().message(errno);
   } else if (!S_ISREG(st.st_mode)) {
     error = "not a regular file";
   } else if (st.st_size > kMaxFileBytes) {
@@ -112,7 +113,7 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
       const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        if (n < 0) error = std::strerror(errno);
+        if (n < 0) error = std::generic_category().message(errno);
         break;
       }
       used += static_cast<size_t>(n);

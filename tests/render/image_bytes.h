@@ -165,7 +165,8 @@ inline Bytes WritePng(const PngImage& image) {
 }
 
 // ---- libjpeg's encoder. `rgb(x, y)` gives the colour at (x, y), y = 0 the top row; a
-// one-component (grey) file takes its red.
+// one-component (grey) file takes its red, a four-component one is CMYK with an Adobe marker
+// written as Photoshop does (inverted: 255 is no ink), the colour as C, M, Y over K = 255.
 inline Bytes WriteJpeg(int w, int h, int components,
                        const std::function<std::array<uint8_t, 3>(int, int)>& rgb, bool progressive = false,
                        int quality = 95) {
@@ -179,7 +180,7 @@ inline Bytes WriteJpeg(int w, int h, int components,
   c.image_width = static_cast<JDIMENSION>(w);
   c.image_height = static_cast<JDIMENSION>(h);
   c.input_components = components;
-  c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  c.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, quality, TRUE);
   if (progressive) jpeg_simple_progression(&c);
@@ -188,7 +189,7 @@ inline Bytes WriteJpeg(int w, int h, int components,
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const auto px = rgb(x, y);
-      for (int k = 0; k < components; ++k) row[size_t(x) * components + k] = px[k];
+      for (int k = 0; k < components; ++k) row[size_t(x) * components + k] = k < 3 ? px[k] : 255;
     }
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&c, &r, 1);

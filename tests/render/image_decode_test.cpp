@@ -395,7 +395,8 @@ TEST_F(DecodeTest, JpegsDecodeBottomRowFirstAndOpaque) {
     int components;
     bool progressive;
   };
-  const Case cases[] = {{"grey", 1, false}, {"colour", 3, false}, {"progressive colour", 3, true}};
+  const Case cases[] = {
+      {"grey", 1, false}, {"colour", 3, false}, {"progressive colour", 3, true}, {"Adobe CMYK", 4, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Bytes file = imagebytes::WriteJpeg(20, 16, c.components, halves, c.progressive, 100);
