@@ -1,14 +1,18 @@
 // Image decoding from memory, as the game meets it: one of our 1024 x 576 line-art pictures
 // (the size of a player's picture and of the canvas) and a 512 x 512 promotion icon, as PNG
-// and as JPEG. The files are made once in a folder under $TMPDIR (else /tmp) and read into
-// memory, so only the decode is timed.
+// and as JPEG, and the refusal of two hostile files. The files are made once (the icon PNG
+// through a folder under $TMPDIR, else /tmp) and held in memory, so only the decode is timed.
 #include <benchmark/benchmark.h>
+// jpeglib.h needs <cstdio> first.
+// clang-format off
+#include <cstdio>
 #include <jpeglib.h>
+// clang-format on
 #include <stdlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,5 +123,74 @@ void BM_DecodeIconJpeg(benchmark::State& state) {
   Decode(state, bytes, platform::kIconLimits);
 }
 BENCHMARK(BM_DecodeIconJpeg)->Unit(benchmark::kMillisecond);
+
+// Refusals of hostile files: the 56-byte PNG cut after a complete tEXt chunk (SDL_image's
+// reader looped on it for ever), and a JPEG whose FF 00 bytes after SOI hide its real
+// 1100 x 1000 frame header from a scan of our own behind a fake 8 x 8 one (libjpeg reads the
+// real one, over the icon limits).
+void PutBigEndian32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+}
+void PngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+  PutBigEndian32(out, static_cast<uint32_t>(data.size()));
+  std::vector<uint8_t> body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  out.insert(out.end(), body.begin(), body.end());
+  PutBigEndian32(out, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
+void BM_RefusePngCutAfterText(benchmark::State& state) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> ihdr;
+  PutBigEndian32(ihdr, 64);
+  PutBigEndian32(ihdr, 64);
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+  PngChunk(png, "IHDR", ihdr);
+  const char text[] = "Title\0hello";
+  PngChunk(png, "tEXt", std::vector<uint8_t>(text, text + sizeof text - 1));
+  if (png.size() != 56) std::abort();
+  platform::Log::SetQuiet(true);
+  for (auto _ : state) {
+    platform::TexturePtr t = DecodeTexture(png.data(), png.size(), "bench", platform::kIconLimits);
+    if (t) state.SkipWithError("the cut file decoded");
+  }
+}
+BENCHMARK(BM_RefusePngCutAfterText)->Unit(benchmark::kMicrosecond);
+
+void BM_RefuseJpegWithHiddenFrame(benchmark::State& state) {
+  const int w = 1100, h = 1000;
+  std::vector<uint8_t> grey(size_t(w) * h, 128);
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = 1;
+  c.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&c);
+  jpeg_start_compress(&c, TRUE);
+  for (int y = 0; y < h; ++y) {
+    JSAMPROW row = &grey[size_t(y) * w];
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::vector<uint8_t> file = {0xFF, 0xD8, 0xFF, 0x00, 0x00, 0x06, 0xFF, 0xE1, 0x00, 0x15,  // FF 00, APP1
+                               0xFF, 0xC0, 0x00, 0x11, 8,    0,    8,    0,    8,    3,     // fake 8 x 8
+                               1,    0x22, 0,    2,    0x11, 1,    3,    0x11, 1};
+  file.insert(file.end(), out + 2, out + size);
+  jpeg_destroy_compress(&c);
+  std::free(out);
+  platform::Log::SetQuiet(true);
+  for (auto _ : state) {
+    platform::TexturePtr t = DecodeTexture(file.data(), file.size(), "bench", platform::kIconLimits);
+    if (t) state.SkipWithError("the hidden frame got past the limits");
+  }
+  state.counters["file_bytes"] = static_cast<double>(file.size());
+}
+BENCHMARK(BM_RefuseJpegWithHiddenFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,13 +4,13 @@
 // destructor, and everything they fill is owned by their caller.
 #include "platform/image_decode.h"
 
-// clang-format off: jpeglib.h needs <cstdio> first.
+// jpeglib.h needs <cstdio> first.
+// clang-format off
+#include <csetjmp>
+#include <cstdio>
 #include <jerror.h>
 #include <jpeglib.h>
 #include <png.h>
-
-#include <csetjmp>
-#include <cstdio>
 // clang-format on
 
 #include <cstring>

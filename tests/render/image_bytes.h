@@ -3,10 +3,10 @@
 // encoder. Everything is built in memory; the decoder tests cut, bend and splice them.
 #pragma once
 
-// clang-format off: jpeglib.h needs <cstdio> first.
-#include <jpeglib.h>
-
+// jpeglib.h needs <cstdio> first.
+// clang-format off
 #include <cstdio>
+#include <jpeglib.h>
 // clang-format on
 #include <png.h>
 #include <zlib.h>
