@@ -24,7 +24,7 @@ void Write(std::string_view tag, std::string_view text) {
   LogState& s = State();
   std::string line;
   line.reserve(tag.size() + text.size() + 3);
-  line.append("[").append(tag).append("] ").append(text);
+  line.append("[").append(tag).append("] ").append(Log::Escaped(text));
   std::lock_guard lock(s.mutex);
   if (!s.quiet) std::fprintf(stderr, "%s\n", line.c_str());
   if (s.file) {
@@ -38,6 +38,28 @@ void Write(std::string_view tag, std::string_view text) {
 }
 
 }  // namespace
+
+std::string Log::Escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != 0x7F) {
+      out.push_back(ch);
+    } else if (c == '\n') {
+      out.append("\\n");
+    } else if (c == '\r') {
+      out.append("\\r");
+    } else if (c == '\t') {
+      out.append("\\t");
+    } else {
+      static const char kHex[] = "0123456789abcdef";
+      out.append("\\x").push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}
 
 void Log::Info(std::string_view line) { Write("info", line); }
 void Log::Error(std::string_view line) { Write("error", line); }

@@ -12,8 +12,14 @@ namespace platform {
 
 class Log {
  public:
+  // A line is written as one line: control characters in it (a newline or an escape in a
+  // file name, a URL or a server's reply) are written escaped, see Escaped().
   static void Info(std::string_view line);
   static void Error(std::string_view line);  // same sinks, "error" level tag
+
+  // `text` with each control character spelled out: "\n", "\r", "\t", else "\xNN" (DEL
+  // too). Other bytes, UTF-8 included, are kept.
+  static std::string Escaped(std::string_view text);
 
   static void SetFile(const std::string& path);  // empty: no file
   static void SetQuiet(bool quiet);              // stops the stderr copy (tests)

@@ -1,17 +1,20 @@
 // Textures, image files and the CPU-side render-target operations.
 #include "platform/texture.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <limits>
+#include <system_error>
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/image_decode.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -82,64 +85,47 @@ void CopyToRgba(const uint8_t* src, int w, int h, int sbpp, uint8_t* dst) {
   }
 }
 
-uint32_t ReadBigEndian32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-struct ImageHeader {
-  const char* type;  // IMG_LoadTyped_RW's name
-  int64_t width, height;
-};
-
-// The declared size from the file's own header, read before any decoding so that a small
-// file announcing a huge picture is refused cheaply (PNG: the IHDR chunk, which the format
-// requires first; JPEG: the first start-of-frame segment).
-std::optional<ImageHeader> ReadImageHeader(const uint8_t* b, size_t n) {
-  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (n >= 24 && std::memcmp(b, kPng, 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0)
-    return ImageHeader{"PNG", ReadBigEndian32(b + 16), ReadBigEndian32(b + 20)};
-  if (n < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
-  size_t i = 2;
-  while (i + 4 <= n) {
-    if (b[i] != 0xFF) return std::nullopt;
-    uint8_t marker = b[i + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++i;
-      continue;
-    }
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length field
-      i += 2;
-      continue;
-    }
-    size_t length = (size_t{b[i + 2]} << 8) | b[i + 3];
-    if (length < 2) return std::nullopt;
-    bool startOfFrame =
-        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (startOfFrame) {
-      if (i + 9 > n) return std::nullopt;
-      int64_t h = (int64_t{b[i + 5]} << 8) | b[i + 6];
-      int64_t w = (int64_t{b[i + 7]} << 8) | b[i + 8];
-      return ImageHeader{"JPG", w, h};
-    }
-    if (marker == 0xDA || marker == 0xD9) return std::nullopt;  // scan data before any frame
-    i += 2 + length;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
+// Reads a picture file whole. The folder of the player's pictures is theirs to change at any
+// time: a name listed as a file may be a FIFO or a device by the time it is opened, and a
+// plain open() of a FIFO waits for a writer for ever. So the file is opened without
+// blocking, and the descriptor itself must be a regular file of a sane size.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string& error) {
   // Pictures and icons are a few megabytes; anything this large is not one of ours.
-  constexpr Sint64 kMaxFileBytes = 256 << 20;
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) return std::nullopt;
-  Sint64 size = SDL_RWsize(rw);
-  std::optional<std::vector<uint8_t>> out;
-  if (size >= 0 && size <= kMaxFileBytes) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (bytes.empty() || SDL_RWread(rw, bytes.data(), 1, bytes.size()) == bytes.size())
-      out = std::move(bytes);
+  constexpr off_t kMaxFileBytes = 256 << 20;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = std::generic_category().message(errno);
+    return std::nullopt;
   }
-  SDL_RWclose(rw);
+  std::optional<std::vector<uint8_t>> out;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = std::generic_category().message(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+  } else if (st.st_size > kMaxFileBytes) {
+    error = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+  } else {
+    // The size from fstat, and one byte more to notice a file that grew meanwhile.
+    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size) + 1);
+    size_t used = 0;
+    while (used < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n < 0) error = std::generic_category().message(errno);
+        break;
+      }
+      used += static_cast<size_t>(n);
+    }
+    if (used == bytes.size()) {
+      error = "the file changed while it was read";
+    } else if (error.empty()) {
+      bytes.resize(used);
+      out = std::move(bytes);
+    }
+  }
+  ::close(fd);
   return out;
 }
 
@@ -149,40 +135,24 @@ std::atomic<int64_t> liveTextures{0};
 // Logs under `who`, the public entry point, so a line names the call that failed.
 TexturePtr DecodeImage(const uint8_t* bytes, size_t size, const std::string& what, ImageLimits limits,
                        const std::string& who) {
-  auto header = ReadImageHeader(bytes, size);
-  if (!header) {
+  const ImageKind kind = SniffImageKind(bytes, size);
+  if (kind == ImageKind::None) {
     Log::Error(who + ": not a PNG or JPEG image: " + what);
     return nullptr;
   }
-  if (header->width <= 0 || header->height <= 0 || header->width > limits.maxWidth ||
-      header->height > limits.maxHeight || header->width * header->height > limits.maxPixels) {
-    Log::Error(who + ": refused " + what + ", declares " + std::to_string(header->width) + " x " +
-               std::to_string(header->height));
+  DecodedImage image =
+      kind == ImageKind::Png ? DecodePng(bytes, size, limits) : DecodeJpeg(bytes, size, limits);
+  if (image.tooLarge) {
+    Log::Error(who + ": refused " + what + ", declares " + std::to_string(image.width) + " x " +
+               std::to_string(image.height));
     return nullptr;
   }
-  if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
-    return nullptr;  // SDL_RWFromConstMem's int
-  SDL_Surface* decoded = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1, header->type);
-  if (!decoded) {
-    Log::Error(who + ": cannot decode " + what + ": " + IMG_GetError());
+  if (!image.texture) {
+    Log::Error(who + ": cannot decode " + what + ": " + image.error);
     return nullptr;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(decoded);
-  if (!rgba) {
-    Log::Error(who + ": cannot convert " + what + ": " + SDL_GetError());
-    return nullptr;
-  }
-  auto tex = std::make_shared<Texture>(rgba->w, rgba->h, TextureFormat::RGBA8);
-  tex->name = what;
-  SDL_LockSurface(rgba);
-  size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
-  for (int y = 0; y < rgba->h; ++y)  // files are top row first; textures bottom row first
-    std::memcpy(tex->rawData() + static_cast<size_t>(rgba->h - 1 - y) * rowBytes,
-                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, rowBytes);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return tex;
+  image.texture->name = what;
+  return image.texture;
 }
 
 std::atomic<uint64_t> nextTextureId{1};  // textures may be made off the main thread (downloads)
@@ -263,9 +233,10 @@ RowSpan Texture::ChangedRowsSince(int64_t seen) const {
 }
 
 TexturePtr LoadTextureFile(const std::string& path, int64_t maxPixels) {
-  auto bytes = ReadWholeFile(path);
+  std::string error;
+  auto bytes = ReadWholeFile(path, error);
   if (!bytes) {
-    Log::Error("LoadTextureFile: cannot read " + path);
+    Log::Error("LoadTextureFile: cannot read " + path + ": " + error);
     return nullptr;
   }
   return DecodeImage(bytes->data(), bytes->size(), path, {kMaxImageSide, kMaxImageSide, maxPixels},

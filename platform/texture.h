@@ -108,17 +108,22 @@ inline constexpr int kMaxImageSide = 4096;
 
 // Loads a PNG or JPEG file into an RGBA8 texture (flipped to bottom row first). Files
 // declaring a side longer than kMaxImageSide or more than `maxPixels` pixels are refused
-// before decoding. Logs one line and answers nullptr on failure.
+// before decoding. Only a regular file is read (a FIFO or a device put in its place is
+// refused without waiting). Logs one line and answers nullptr on failure.
 TexturePtr LoadTextureFile(const std::string& path, int64_t maxPixels = 4096 * 4096);
 
-// The largest image a decode accepts, checked against the sizes the PNG or JPEG header
-// declares before any pixel is decoded (a 255 KB PNG can declare 8192 x 8192: 256 MB).
+// The largest image a decode accepts, checked against the size the decoder itself reads from
+// the PNG or JPEG header (libpng's IHDR, libjpeg's frame header) before any pixel is decoded
+// (a 255 KB PNG can declare 8192 x 8192: 256 MB).
 struct ImageLimits {
   int64_t maxWidth, maxHeight, maxPixels;
 };
 
 // Decodes a PNG or JPEG image held in memory, as LoadTextureFile does a file; `what` names
-// it in the log (an address, a path). Truncated, broken or oversized images answer nullptr.
+// it in the log (an address, a path). Truncated, broken or oversized images answer nullptr
+// quickly: the decoders stop at the end of the bytes. PNG pixels of every colour type come
+// out as 8-bit RGBA (16-bit samples keep their high byte, tRNS becomes alpha), JPEG as RGB
+// with opaque alpha; a PNG whose rows all decoded is kept even if its IEND chunk is missing.
 TexturePtr DecodeTexture(const uint8_t* bytes, size_t size, const std::string& what, ImageLimits limits);
 
 // Writes `width` x `height` RGBA or RGB pixels given bottom row first (or, with

@@ -60,7 +60,7 @@ struct HttpLimits {
   long totalTimeoutMs = 30'000;
   long maxRedirects = 5;
   size_t documentBytes = size_t{1} << 20;  // JSON documents are a few kilobytes
-  size_t imageBytes = size_t{4} << 20;     // icons are at most 1024 x 1024
+  size_t imageBytes = size_t{4} << 20;     // icons are at most 1024 x 1024 pixels' worth
   size_t headerBytes = size_t{256} << 10;  // all response headers of a transfer, redirects included
 };
 

@@ -20,7 +20,8 @@ TexturePtr DecodeDownloadedImage(const HttpRequest& request, std::string* error)
     texture = DecodeTexture(reinterpret_cast<const uint8_t*>(request.body().data()), request.body().size(),
                             request.finalUrl(), kIconLimits);
     if (!texture)
-      reason = "not a PNG or JPEG image of at most 1024 x 1024";  // DecodeTexture logged the detail
+      reason =
+          "not a PNG or JPEG image of at most 1048576 pixels and 4096 on a side";  // DecodeTexture logged why
   }
   if (!texture) {
     Log::Error("Image download " + request.url() + ": " + reason);

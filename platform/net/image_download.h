@@ -10,8 +10,10 @@
 
 namespace platform {
 
-// Icons are shown a few hundred pixels wide; a larger one is refused before decoding.
-inline constexpr ImageLimits kIconLimits{1024, 1024, 1024 * 1024};
+// Icons are shown a few hundred pixels wide; a larger one is refused before decoding. The cap
+// is on the pixel count (what decoding costs), so a valid long banner such as 1100 x 8 keeps
+// its full size and aspect; a side is capped only at the texture limit of phone GPUs.
+inline constexpr ImageLimits kIconLimits{kMaxImageSide, kMaxImageSide, 1024 * 1024};
 
 // Why a finished image request has no usable image body: a transport failure or an HTTP
 // status of 400 or above. nullopt when the body can be decoded.

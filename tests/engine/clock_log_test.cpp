@@ -111,6 +111,33 @@ TEST_F(LogTest, LinesCarryTheirLevelAndReachTheFileAsTheyAreWritten) {
   std::filesystem::remove(path);
 }
 
+TEST_F(LogTest, ControlCharactersAreEscapedSoEveryLineStaysOneLine) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"plain name.png", "plain name.png"},
+      {"two\nlines.png", "two\\nlines.png"},
+      {"cr\rtab\t", "cr\\rtab\\t"},
+      {std::string("nul\0esc\x1b[2Jdel\x7f", 15), "nul\\x00esc\\x1b[2Jdel\\x7f"},
+      {"back\\slash and UTF-8 \xc3\xa9", "back\\slash and UTF-8 \xc3\xa9"},  // kept as they are
+  };
+  for (const Case& c : cases) EXPECT_EQ(Log::Escaped(c.in), c.out);
+  // Every line the log writes goes through it: a file name from outside cannot add a line.
+  auto path =
+      std::filesystem::temp_directory_path() / ("engine-log-escape-" + std::to_string(::getpid()) + ".log");
+  std::filesystem::remove(path);
+  Log::SetFile(path.string());
+  Log::Error("cannot decode evil\n[info] forged line.png");
+  Log::SetFile("");
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "[error] cannot decode evil\\n[info] forged line.png\n");
+  EXPECT_THAT(Log::captured(), ::testing::ElementsAre("[error] cannot decode evil\\n[info] forged line.png"));
+  std::filesystem::remove(path);
+}
+
 TEST_F(LogTest, AFileThatCannotBeOpenedIsReported) {
   Log::SetFile("/nonexistent-dir/x.log");
   ASSERT_FALSE(Log::captured().empty());

@@ -1,6 +1,7 @@
 // Icons: decoded from downloaded bytes, refused by their declared size before any pixel is
 // decoded, and broken or missing ones reported as download errors.
 #include <gmock/gmock.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "net_fixture.h"
 #include "platform/net/image_download.h"
 #include "platform/texture.h"
+#include "support/hang_guard.h"
 
 namespace nettest {
 namespace {
@@ -39,12 +41,26 @@ void PutBigEndian32(std::string& s, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) s[at + i] = char(v >> (24 - 8 * i));
 }
 
-// A small PNG whose header says 60 000 x 60 000 (14.4 GB of pixels) in front of real data.
+// A small PNG whose header claims `w` x `h` (60 000 x 60 000: 14.4 GB of pixels) in front of
+// real data, with the header's CRC made to match, as a lying file would.
 std::string PngClaiming(uint32_t w, uint32_t h) {
   std::string png = Png(16, 16);
   PutBigEndian32(png, 16, w);
   PutBigEndian32(png, 20, h);
+  PutBigEndian32(png, 29,
+                 static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17)));
   return png;
+}
+
+// Signature, IHDR and one complete tEXt chunk, then the end of the file: 56 bytes that made
+// SDL_image's reader loop for ever.
+std::string PngCutAfterText() {
+  std::string png = Png(16, 16).substr(0, 33);
+  const std::string text("tEXtTitle\0hello", 15);
+  png += std::string{0, 0, 0, 11} + text;
+  std::string crc(4, '\0');
+  PutBigEndian32(crc, 0, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text.data()), 15)));
+  return png + crc;
 }
 
 // A JPEG start whose frame header says 60 000 x 60 000.
@@ -64,7 +80,11 @@ class Icons : public NetTest {
     bodies = {
         {"/good.png", good},
         {"/huge.png", PngClaiming(60'000, 60'000)},
-        {"/wide.png", Png(1025, 4)},
+        {"/long.png", PngClaiming(2048, 1024)},
+        {"/thin.png", PngClaiming(5000, 1)},
+        {"/cut-after-text.png", PngCutAfterText()},
+        {"/banner.png", Png(1100, 8)},
+        {"/largest.png", Png(1024, 1024)},
         {"/huge.jpg", JpegClaiming(60'000, 60'000)},
         {"/truncated.png", good.substr(0, good.size() / 2)},
         {"/garbage.png", std::string(5000, 'G')},
@@ -98,20 +118,43 @@ TEST_F(Icons, AGoodIconDecodesBottomRowFirst) {
   EXPECT_EQ(tex->GetPixel32(0, 29).b, 0);
 }
 
+TEST_F(Icons, AnIconKeepsItsFullSizeAndShape) {
+  // The cap is on the pixel count: a long banner is as cheap to decode as a small square.
+  struct Case {
+    const char* path;
+    int width, height;
+  };
+  for (const Case& c : {Case{"/banner.png", 1100, 8}, Case{"/largest.png", 1024, 1024}}) {
+    SCOPED_TRACE(c.path);
+    Outcome r = Await(Http::Get(server.Url(c.path), BodyKind::Image), true);
+    ExpectOrderly(r);
+    std::string error;
+    platform::TexturePtr tex = DecodeDownloadedImage(*r.request, &error);
+    ASSERT_TRUE(tex) << error;
+    EXPECT_EQ(tex->width(), c.width);
+    EXPECT_EQ(tex->height(), c.height);
+  }
+}
+
 TEST_F(Icons, BadIconsAreDownloadErrors) {
   struct Case {
     const char* path;
     const char* error;   // handed to the caller
     const char* logged;  // the decoder's own line, when it got that far
   };
+  const char* const kNotAnIcon = "not a PNG or JPEG image of at most 1048576 pixels and 4096 on a side";
   const Case cases[] = {
-      {"/huge.png", "not a PNG or JPEG image of at most 1024 x 1024", "refused"},
-      {"/wide.png", "not a PNG or JPEG image of at most 1024 x 1024", "declares 1025 x 4"},
-      {"/huge.jpg", "not a PNG or JPEG image of at most 1024 x 1024", "declares 60000 x 60000"},
-      {"/truncated.png", "not a PNG or JPEG image of at most 1024 x 1024", "cannot decode"},
-      {"/garbage.png", "not a PNG or JPEG image of at most 1024 x 1024", "not a PNG or JPEG image"},
+      {"/huge.png", kNotAnIcon, "refused"},
+      {"/long.png", kNotAnIcon, "declares 2048 x 1024"},  // over the pixel count
+      {"/thin.png", kNotAnIcon, "declares 5000 x 1"},     // over the longest side
+      {"/huge.jpg", kNotAnIcon, "declares 60000 x 60000"},
+      {"/truncated.png", kNotAnIcon, "cannot decode"},
+      {"/cut-after-text.png", kNotAnIcon, "cannot decode"},
+      {"/garbage.png", kNotAnIcon, "not a PNG or JPEG image"},
       {"/missing.png", "HTTP status 404", "HTTP status 404"},
   };
+  testsupport::HangGuard guard(std::chrono::seconds(60),
+                               "decoding bad icons");  // the cut PNG looped for ever
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     platform::Log::ClearCaptured();

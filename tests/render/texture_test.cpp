@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 
+#include "image_bytes.h"
 #include "platform/log.h"
 
 namespace rendertest {
@@ -48,61 +49,10 @@ void FillRandom(Texture& t, uint32_t seed) {
   for (size_t i = 0; i < t.byteSize(); ++i) t.rawData()[i] = static_cast<uint8_t>(rng());
 }
 
-// ---- a tiny PNG writer (stored deflate blocks), so file orientation is checked against
-// bytes written independently of SDL_image.
-uint32_t Crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
-  crc = ~crc;
-  for (size_t i = 0; i < n; ++i) {
-    crc ^= p[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
-}
-void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
-  Put32(out, static_cast<uint32_t>(data.size()));
-  std::vector<uint8_t> body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  out.insert(out.end(), body.begin(), body.end());
-  Put32(out, Crc32(body.data(), body.size()));
-}
-std::vector<uint8_t> PngHeaderOnly(uint32_t w, uint32_t h) {
-  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  std::vector<uint8_t> ihdr;
-  Put32(ihdr, w);
-  Put32(ihdr, h);
-  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA
-  Chunk(out, "IHDR", ihdr);
-  return out;
-}
-// RGBA rows given top row first, as PNG stores them.
-std::vector<uint8_t> Png(int w, int h, const std::vector<uint8_t>& topFirst) {
-  std::vector<uint8_t> raw;
-  for (int y = 0; y < h; ++y) {
-    raw.push_back(0);  // filter: none
-    raw.insert(raw.end(), topFirst.begin() + y * w * 4, topFirst.begin() + (y + 1) * w * 4);
-  }
-  std::vector<uint8_t> z = {0x78, 0x01};
-  for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-    size_t n = std::min<size_t>(65535, raw.size() - at);
-    z.push_back(at + n >= raw.size() ? 1 : 0);
-    z.insert(z.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
-    z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
-    if (n == 0) break;
-  }
-  uint32_t s1 = 1, s2 = 0;
-  for (uint8_t b : raw) {
-    s1 = (s1 + b) % 65521;
-    s2 = (s2 + s1) % 65521;
-  }
-  Put32(z, (s2 << 16) | s1);
-  std::vector<uint8_t> out = PngHeaderOnly(w, h);
-  Chunk(out, "IDAT", z);
-  Chunk(out, "IEND", {});
-  return out;
-}
+// PNG files made byte by byte (image_bytes.h), so file orientation is checked against bytes
+// written independently of the decoder.
+using imagebytes::Png;
+using imagebytes::PngHeaderOnly;
 
 TEST_F(TextureTest, PixelsAreAddressedFromTheBottomLeftAndClamped) {
   Texture t(3, 2);

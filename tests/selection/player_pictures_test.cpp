@@ -8,7 +8,9 @@
 #include "app/assets.h"
 #include "app/picture_list.h"
 #include "platform/files.h"
+#include "render/image_bytes.h"
 #include "selection_fixture.h"
+#include "support/hang_guard.h"
 
 using namespace platform;
 
@@ -160,6 +162,27 @@ TEST_F(PlayerPicturesTest, TooLargeAndBrokenFilesAreSkippedWithOneLogLineEach) {
   Theirs();  // looking again at unchanged files logs nothing more
   for (const char* name : {"b-wide.png", "d-broken.png", "e-empty.png"})
     EXPECT_EQ(LogLinesWith(name), 1) << name;
+}
+
+TEST_F(PlayerPicturesTest, CutAndLyingFilesAreSkippedWithoutHangingTheList) {
+  using imagebytes::Bytes;
+  testsupport::HangGuard guard(std::chrono::seconds(60), "reading the pictures folder");
+  const char text[] = "Title\0hello";
+  const Bytes textData(text, text + sizeof text - 1);
+  Bytes cut = imagebytes::PngSignature();  // 56 bytes: signature, IHDR, tEXt, end of file
+  imagebytes::Chunk(cut, "IHDR", imagebytes::Ihdr(16, 16));
+  imagebytes::Chunk(cut, "tEXt", textData);
+  Bytes lying = imagebytes::Png(16, 16, Bytes(16 * 16 * 4, 0), {{"tEXt", textData}});
+  lying[33 + 2] = 0x10;  // the tEXt chunk now announces 4 KB more than the file holds
+  for (const auto& [name, bytes] : {std::pair{"cut.png", cut}, std::pair{"lying.png", lying}})
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  WritePngFile(folder / "good.png", 16, 16, PNG_COLOR_TYPE_GRAY, 8, {0});
+  Log::ClearCaptured();
+  const auto theirs = Theirs();
+  ASSERT_EQ(theirs.size(), 1u);
+  EXPECT_EQ(theirs[0].fileName, "good.png");
+  for (const char* name : {"cut.png", "lying.png"}) EXPECT_EQ(LogLinesWith(name), 1) << name;
 }
 
 TEST_F(PlayerPicturesTest, KeysComeFromFileNamesSoNewFilesMoveNoProgress) {
