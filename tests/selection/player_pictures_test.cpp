@@ -179,10 +179,17 @@ TEST_F(PlayerPicturesTest, CutAndLyingFilesAreSkippedWithoutHangingTheList) {
         .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   WritePngFile(folder / "good.png", 16, 16, PNG_COLOR_TYPE_GRAY, 8, {0});
   Log::ClearCaptured();
-  const auto theirs = Theirs();
+  // The list reads only headers, and both headers are sound: the files show as cards until
+  // their line art is decoded, which refuses them at once (no hang) and drops them from the
+  // list at its next look.
+  auto theirs = Theirs();
+  ASSERT_EQ(theirs.size(), 3u);
+  for (const auto& picture : theirs)
+    EXPECT_EQ(app::LineArtThumbnail(picture) != nullptr, picture.fileName == "good.png") << picture.fileName;
+  for (const char* name : {"cut.png", "lying.png"}) EXPECT_EQ(LogLinesWith(name), 1) << name;
+  theirs = Theirs();
   ASSERT_EQ(theirs.size(), 1u);
   EXPECT_EQ(theirs[0].fileName, "good.png");
-  for (const char* name : {"cut.png", "lying.png"}) EXPECT_EQ(LogLinesWith(name), 1) << name;
 }
 
 TEST_F(PlayerPicturesTest, KeysComeFromFileNamesSoNewFilesMoveNoProgress) {
