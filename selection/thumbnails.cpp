@@ -153,7 +153,9 @@ SpritePtr ScrollListManager::Thumbnail(const std::string& key, bool update, int 
     }
   if (width <= 0 || height <= 0) return nullptr;
   const size_t expected = size_t(width) * size_t(height) * 4;
-  const auto [tw, th] = selection::ThumbnailSize(width, height);
+  // Plain names rather than a structured binding, which clang 14 cannot capture in a lambda.
+  const auto size = selection::ThumbnailSize(width, height);
+  const int tw = size.first, th = size.second;
   const bool shrink = tw != width || th != height;
   // Decoded piece by piece from the store straight into the texture's memory (no copy of
   // the text), or, for a picture larger than the largest card, into a buffer of its own
