@@ -130,6 +130,20 @@ TEST_F(ListDriverTest, TheGridOpensPicturesWithTheirLineArtAndSheetsBlank) {
   EXPECT_EQ(Lines(r.out), expected);
 }
 
+TEST_F(ListDriverTest, LoadColoringOpensANewKeyWithTheLineArtOfTheLastLaunch) {
+  RunResult r =
+      Run("scene MainScene\nframes 2\n"
+          "call ScrollListManager.LoadGame 2\n"
+          "get maskTexIndex\n"
+          "scene LevelScene\nframes 2\n"
+          "call LoadColoring.LoadGame 5\n"
+          "active-scene\nget ID\nget maskTexIndex\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> expected = {"maskTexIndex 2", "PaintScene", "ID ColoringList5",
+                                             "maskTexIndex 2"};
+  EXPECT_EQ(Lines(r.out), expected);
+}
+
 TEST_F(ListDriverTest, ThePlayersPicturesJoinTheListUnderTheirFileKeys) {
   std::filesystem::create_directories(dir / "data" / "pictures");
   std::vector<uint8_t> art(64 * 48 * 4, 255);
