@@ -7,6 +7,19 @@
 using namespace platform;
 
 namespace app {
+namespace {
+
+// The canvas's control that removes the banner as the canvas opens: no ad of any kind is on
+// the screen while a child paints.
+class HideBannerOnOpen : public Behaviour {
+ public:
+  HideBanner* hide = nullptr;
+  void Start() override {
+    if (hide) hide->HideBan();
+  }
+};
+
+}  // namespace
 
 void AddHomeAds(Scene& scene) {
   // Early in the run, so that the units are there for the list's banner.
@@ -18,6 +31,11 @@ void AddHomeAds(Scene& scene) {
 void AddListAds(Scene& scene) {
   scene.CreateObject("BannerManager").AddComponent<BannerManager>();
   scene.CreateObject("InterstitialBetweenPictures").AddComponent<InterstitialBetweenPictures>();
+}
+
+void AddCanvasAds(Scene& scene) {
+  GameObject& o = scene.CreateObject("HideBanner");
+  o.AddComponent<HideBannerOnOpen>().hide = &o.AddComponent<HideBanner>();
 }
 
 void InstallAdPlacement() {

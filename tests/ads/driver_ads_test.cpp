@@ -94,12 +94,37 @@ TEST_F(DriverAdsTest, BetweenPicturesAnInterstitialOpensAndOnTheCanvasNothingDoe
     return std::vector<std::string>(lines.begin() + 8 * i, lines.begin() + 8 * i + 4);
   };
   ASSERT_EQ(lines.size(), 32u) << r.out;
-  EXPECT_EQ(block(0)[0], "banner loaded \"banner-1\"");
+  EXPECT_EQ(block(0)[0], "banner none \"banner-1\"") << "the canvas removed the banner through HideBan";
   EXPECT_EQ(block(1)[0], "banner showing \"banner-1\"");
   EXPECT_EQ(block(1)[1], "interstitial loaded \"inter-1\"");
   EXPECT_EQ(block(2)[1], "interstitial showing \"inter-1\"");
   EXPECT_EQ(block(2)[2], "rewarded loaded \"r1\"");
   EXPECT_EQ(block(3)[1], "interstitial loaded \"inter-1\"");  // the next one, ready
+}
+
+TEST_F(DriverAdsTest, TheCanvasRemovesTheBannerAsItOpensAndHideBanWorksThere) {
+  const RunResult r = RunWithHost(
+      "scene HomeScene\n"
+      "frames 90\n"
+      "scene MainScene\n"
+      "frames 10\n"
+      "get AdsManager.bannerView\n"
+      "picture ColoringList0 0\n"
+      "scene PaintScene\n"
+      "frames 2\n"
+      "get AdsManager.bannerView\n"
+      "call HideBan\n"  // nothing left to remove: no error
+      "get AdsManager.bannerView\n"
+      "call OnHomeButtonClicked\n"
+      "frames 10\n"
+      "get AdsManager.bannerView\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> expected = {
+      "AdsManager.bannerView showing \"banner-1\"", "AdsManager.bannerView none",
+      "AdsManager.bannerView none",
+      "AdsManager.bannerView showing \"banner-1\"",  // the list asks for a new one
+  };
+  EXPECT_EQ(Lines(r.out), expected);
 }
 
 TEST_F(DriverAdsTest, WithoutAHostTheGamePlaysOnWithoutAds) {
