@@ -39,6 +39,7 @@ TEST_F(ListDriverTest, APictureOpenedFromTheCarouselShowsItsProgressOnReturn) {
           "click Item0\n"
           "active-scene\n"
           "get ID\nget maskTexIndex\n"
+          "frames 15\n"  // the canvas takes presses from its 15th frame on
           "set brushSize 24\n"
           "set paintColor 255 0 0 255\n"
           "paint down 100 150\nframes 1\npaint move 500 150\nframes 1\npaint up 500 150\nframes 1\n"
