@@ -3,6 +3,8 @@
 #include "ads/ad_placement.h"
 #include "ads/ads_manager.h"
 #include "ads/global_variables.h"
+#include "app/parental_gate_ui.h"
+#include "platform/ads/ads_sdk.h"
 
 using namespace platform;
 
@@ -39,6 +41,8 @@ void AddCanvasAds(Scene& scene) {
 }
 
 void InstallAdPlacement() {
+  // A tap on an ad reaches its store page only past the grown-up's gate.
+  ads::SetOpenConfirm([](const std::string&, std::function<void()> open) { AskGrownUp(std::move(open)); });
   if (!AdPlacement::Current()) AdPlacement::Install();
 }
 

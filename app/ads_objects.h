@@ -12,7 +12,8 @@ namespace app {
 void AddHomeAds(platform::Scene& scene);
 void AddListAds(platform::Scene& scene);
 void AddCanvasAds(platform::Scene& scene);
-// Makes the game's placement rules the ads SDK's policy (once a process).
+// Makes the game's placement rules the ads SDK's policy (once a process), and puts the
+// grown-up's gate before every store page a tap on an ad opens.
 void InstallAdPlacement();
 
 }  // namespace app

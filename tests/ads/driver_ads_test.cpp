@@ -36,6 +36,8 @@ TEST_F(DriverAdsTest, TheConfigurationArrivesAndTheListShowsItsBanner) {
       "ads\n"
       "get AdsManager.bannerView\n"
       "click AdBanner\n"
+      "opened-urls\n"  // nothing yet: the grown-up's gate stands in between
+      "gate pass\n"
       "opened-urls\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto lines = Lines(r.out);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/parental_gate_ui.h"
 #include "app/scenes.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -28,7 +29,15 @@ struct PanelCase {
   const char* scene;
   std::vector<std::string> presses;  // buttons pressed in turn, a few frames apart
   const char* watched;               // the object whose screen rectangle must come to rest
+  void (*open)() = nullptr;          // opens it in code, for a panel no button of the scene opens
 };
+
+// What a tap on a promotion card, an ad or the privacy link shows.
+void AskTheGate() {
+  app::AskGrownUp([] {});
+}
+
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.what; }
 
 class PanelsSettle : public ::testing::TestWithParam<PanelCase> {
  protected:
@@ -82,6 +91,7 @@ TEST_P(PanelsSettle, AfterOpeningItStaysStillAndNothingMoreIsDrawn) {
     FramesDrawn(10);
     PngWriteQueue::Shared().WaitIdle();  // a screenshot's file, for the capture preview
   }
+  if (c.open) c.open();
   FramesDrawn(180);  // 3 s: far longer than any opening animation
   GameObject* watched = Find(c.watched);
   ASSERT_NE(watched, nullptr);
@@ -105,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PanelCase{"capture_preview", "PaintScene", {"ScreenshotButton"}, "PreviewCard"},
                       PanelCase{"colours", "PaintScene", {"MarkerButton"}, "ColorPanel"},
                       PanelCase{"stickers", "PaintScene", {"StickerButton"}, "StickerPanel"},
-                      PanelCase{"patterns", "PaintScene", {"PatternButton"}, "PatternPanel"}),
+                      PanelCase{"patterns", "PaintScene", {"PatternButton"}, "PatternPanel"},
+                      PanelCase{"parental_gate", "HomeScene", {}, "ParentalGateCard", AskTheGate}),
     [](const ::testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
