@@ -16,7 +16,9 @@ class DriverAdsTest : public GameRunTest {
     server.Set("/icon0.png", {200, IconPng(), "image/png"});
     server.Set("/icon1.png", {200, IconPng(), "image/png"});
   }
-  RunResult RunWithHost(const std::string& script) { return Run(script, "--config-host " + server.Base()); }
+  RunResult RunWithHost(const std::string& script) {
+    return Run(script, "--config-host " + server.Base() + " --ca-file " + SharedPki().caPemFile());
+  }
   static bool Has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
@@ -127,6 +129,23 @@ TEST_F(DriverAdsTest, TheCanvasRemovesTheBannerAsItOpensAndHideBanWorksThere) {
       "AdsManager.bannerView showing \"banner-1\"",  // the list asks for a new one
   };
   EXPECT_EQ(Lines(r.out), expected);
+}
+
+TEST_F(DriverAdsTest, APlainHttpConfigurationHostIsRefused) {
+  DocServer plain{DocServer::PlainHttp{}};
+  plain.Set(kConfigPath,
+            {200, R"({"gameads":[{"namee":"cb","idd":"app-1","bann":"banner-1","intt":"inter-1"}]})"});
+  const RunResult r =
+      Run("scene HomeScene\nframes 60\nscene HomeScene\nframes 60\nget GlobalVariables.banner\n",
+          "--config-host " + plain.Base());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), std::vector<std::string>{"GlobalVariables.banner null"});
+  EXPECT_EQ(plain.Hits(kConfigPath), 0);
+  const std::string line =
+      "The configuration host " + plain.Base() + " is not https; its fetches are skipped\n";
+  const size_t at = r.err.find(line);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(line, at + 1), std::string::npos) << "logged once";
 }
 
 TEST_F(DriverAdsTest, WithoutAHostTheGamePlaysOnWithoutAds) {
