@@ -65,7 +65,7 @@ ParentalGate& GrownUpGate() {
   GameObject& root = SceneManager::Get().Instantiate(GameObject("ParentalGate"));
   SceneManager::Get().DontDestroyOnLoad(root);
   root.AddComponent<UiCanvas>().sortingOrder = kSortingOrder;
-  root.AddComponent<FitUiToScreen>();
+  root.AddComponent<FitUiToScreen>().portraitLayout = true;  // larger on an upright screen
   root.AddComponent<GraphicRaycaster>();
   root.AddComponent<UiRect>().Stretch();
   auto& gate = root.AddComponent<ParentalGate>();
