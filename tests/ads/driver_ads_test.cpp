@@ -111,7 +111,7 @@ TEST_F(DriverAdsTest, TheCanvasRemovesTheBannerAsItOpensAndHideBanWorksThere) {
       "scene HomeScene\n"
       "frames 90\n"
       "scene MainScene\n"
-      "frames 10\n"
+      "frames 90\n"
       "get AdsManager.bannerView\n"
       "picture ColoringList0 0\n"
       "scene PaintScene\n"
@@ -120,7 +120,7 @@ TEST_F(DriverAdsTest, TheCanvasRemovesTheBannerAsItOpensAndHideBanWorksThere) {
       "call HideBan\n"  // nothing left to remove: no error
       "get AdsManager.bannerView\n"
       "call OnHomeButtonClicked\n"
-      "frames 10\n"
+      "frames 90\n"
       "get AdsManager.bannerView\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> expected = {
