@@ -14,7 +14,7 @@ Task GlobalVariables::GetGames() {
   // that once).
   const std::optional<std::string> url = ConfigHostUrl(kDocumentPath);
   if (!url) co_return;
-  HttpRequestPtr response = co_await WaitForHttp{Http::Get(*url)};
+  HttpRequestPtr response = co_await WaitForHttp{Http::Get(*url, BodyKind::Document, Schemes::HttpsOnly)};
   if (response->transportFailed()) co_return;
   textjson = response->body();
   std::optional<GameList> parsed = JsonHelper::FromJson<GameList>(textjson);

@@ -7,6 +7,7 @@
 #include "app/assets.h"
 #include "app/audio_objects.h"
 #include "app/links.h"
+#include "app/parental_gate_ui.h"
 #include "app/promo_ui.h"
 #include "app/transition_overlay.h"
 #include "app/ui_kit.h"
@@ -217,7 +218,9 @@ void BuildHomeScene(Scene& scene) {
   if (privacyLink)
     IconButton(settingsCard, "PrivacyButton", "privacy", palette::kTeal, {0.5f, 0.5f}, {first + 2 * step, 30},
                128, Clicked([] {
-                 if (auto* m = LoadSceneManager::Instance()) m->privacy(kPrivacyUrl);
+                 AskGrownUp([] {
+                   if (auto* m = LoadSceneManager::Instance()) m->privacy(kPrivacyUrl);
+                 });
                }));
   AnimateCard(settingsCard);
   panels.PanelSound = settingsCard.parent();

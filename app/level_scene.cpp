@@ -1,7 +1,8 @@
 // "LevelScene": every picture and blank sheet in a grid that scrolls sideways, by dragging or
 // with the hold-to-scroll arrows. A cell with line art opens through LoadScene, a plain sheet
-// through LoadColoring. The end of the grid is kept free for the promotion list
-// ("MoreGamesSlot"), the bottom strip for the banner.
+// through LoadBlankSheet (LoadColoring, beside them, keeps the line art of the previous
+// launch, so it would put a picture's outlines on a sheet). The end of the grid is kept free
+// for the promotion list ("MoreGamesSlot"), the bottom strip for the banner.
 #include "app/level_scene.h"
 
 #include <algorithm>
@@ -111,12 +112,13 @@ void BuildLevelScene(Scene& scene) {
 
   GameObject& launchers = scene.CreateObject("Launchers");
   auto& withArt = launchers.AddComponent<LoadScene>();
-  auto& plain = launchers.AddComponent<LoadColoring>();
+  auto& plain = launchers.AddComponent<LoadBlankSheet>();
+  launchers.AddComponent<LoadColoring>().itemKeys = withArt.itemKeys;
   withArt.maskCount = static_cast<int32_t>(pictures.size());
   for (const PictureEntry& p : pictures) withArt.itemKeys.push_back(p.key);
   plain.itemKeys = withArt.itemKeys;
   LoadScene* art = &withArt;
-  LoadColoring* sheet = &plain;
+  LoadBlankSheet* sheet = &plain;
 
   GameObject& ui = MakeUiRoot(scene, "Canvas", true);
   GameObject& view = ui.AddChild("GridView");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/ads_objects.h"
 #include "app/assets.h"
 #include "app/audio_objects.h"
 #include "app/capture_preview.h"
@@ -228,6 +229,7 @@ void BuildTopBar(GameObject& ui, ColoringBookManager& canvas, MainManager& menu,
 
 void BuildPaintScene(Scene& scene) {
   AddAudioObjects(scene);
+  AddCanvasAds(scene);
   GameObject& camObj = scene.CreateObject("Main Camera");
   auto& camera = camObj.AddComponent<Camera>();
   camera.backgroundColor = palette::kCream;

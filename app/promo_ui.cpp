@@ -5,6 +5,7 @@
 
 #include "app/assets.h"
 #include "app/list_widgets.h"
+#include "app/parental_gate_ui.h"
 #include "app/ui_kit.h"
 #include "promo/more_game.h"
 #include "promo/more_games.h"
@@ -76,6 +77,7 @@ void BuildMoreGameList(GameObject& section, bool portrait) {
   ListTemplate(list, item);
   auto& moreGame = list.AddComponent<MoreGame>();
   moreGame.defaultIcon = PromoIconSprite();
+  moreGame.clickGate = [](std::function<void()> go) { AskGrownUp(std::move(go)); };
 
   // Shown when the list was built without games (the host answered, with nothing for us).
   Text& hint = Label(section, "MoreGamesEmptyHint", "More games are coming soon!", 22, kSoftInk, {0.5f, 0.5f},
@@ -158,7 +160,11 @@ MoreGames& BuildMoreGamesPanel(GameObject& content) {
     auto& button = slot.AddComponent<Button>();
     button.pressedTint = {kButtonPressedShade, kButtonPressedShade, kButtonPressedShade, 1};
     MoreGames* target = &panel;
-    button.AddListener(ClickThen([target, i] { target->installGame(i); }));
+    // A store page only past the grown-up's gate, and the gate only for a slot with a game.
+    button.AddListener(ClickThen([target, i] {
+      if (static_cast<size_t>(i) < target->game.allgames.size())
+        AskGrownUp([target, i] { target->installGame(i); });
+    }));
 
     GameObject& icon = slot.AddChild("MoreGamesIcon" + std::to_string(i));
     icon.AddComponent<UiRect>().Place({0.5f, 0}, {0, 22 + kIconSide / 2}, {kIconSide, kIconSide});
@@ -179,18 +185,51 @@ MoreGames& BuildMoreGamesPanel(GameObject& content) {
     panel.img.push_back(&image);
     panel.txt.push_back(&name);
   }
+  // Until the document names some games (and for good without a host), one friendly card
+  // stands in for the four slots, which would all say the same and open nothing.
+  GameObject& soon = content.AddChild("MoreGamesComingSoon");
+  auto& soonRect = soon.AddComponent<UiRect>();
+  soonRect.anchorMin = {0.25f, 0};
+  soonRect.anchorMax = {0.75f, 0};
+  soonRect.anchoredPosition = {0, 56 + kCardHeight / 2};
+  soonRect.sizeDelta = {-kGap, kCardHeight};
+  auto& soonPlate = soon.AddComponent<Image>();
+  soonPlate.color = kSectionColor;
+  soonPlate.cornerRadius = 26;
+  soonPlate.raycastTarget = false;
+  GameObject& soonIcon = soon.AddChild("MoreGamesComingSoonIcon");
+  soonIcon.AddComponent<UiRect>().Place({0.5f, 0}, {0, 22 + kIconSide / 2}, {kIconSide, kIconSide});
+  auto& soonImage = soonIcon.AddComponent<RawImage>();
+  soonImage.SetTexture(placeholder);
+  soonImage.raycastTarget = false;
+  Label(soon, "MoreGamesComingSoonText", "New games are coming soon!", 24, palette::kInk, {0.5f, 1},
+        {0, -(kCardHeight - kIconSide - 22) / 2}, {360, kCardHeight - kIconSide - 40});
+
   auto& hintUpdate = content.AddComponent<PromoPanelHint>();
   hintUpdate.panel = &panel;
   hintUpdate.hint = &hint;
   hintUpdate.placeholder = placeholder;
+  hintUpdate.comingSoon = &soon;
+  hintUpdate.Update();
   return panel;
 }
 
 void PromoPanelHint::Update() {
   if (!panel || !hint) return;
+  const size_t games = panel->game.allgames.size();
   bool shown = false;
   for (RawImage* slot : panel->img) shown = shown || (slot && slot->texture() != placeholder);
-  hint->text = shown ? "Tap a game to see it in the store" : "New games are coming soon!";
+  const std::string text = shown   ? "Tap a game to see it in the store"
+                           : games ? "New games are coming soon!"
+                                   : "";
+  if (hint->text != text) hint->text = text;
+  // Slots with a game of the document show (a failed icon keeps the stand-in, and still opens
+  // its store page); the others give way to the one friendly card.
+  for (size_t i = 0; i < panel->img.size(); ++i) {
+    GameObject* slot = panel->img[i] ? panel->img[i]->gameObject().parent() : nullptr;
+    if (slot && slot->activeSelf() != (i < games)) slot->SetActive(i < games);
+  }
+  if (comingSoon && comingSoon->activeSelf() != (games == 0)) comingSoon->SetActive(games == 0);
 }
 
 }  // namespace app

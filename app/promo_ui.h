@@ -53,7 +53,8 @@ class PromoPanelHint : public platform::Behaviour {
  public:
   MoreGames* panel = nullptr;
   platform::Text* hint = nullptr;
-  platform::TexturePtr placeholder;  // what an unfilled slot shows
+  platform::TexturePtr placeholder;            // what an unfilled slot shows
+  platform::GameObject* comingSoon = nullptr;  // the one card shown while no slot has a game
   void Update() override;
 };
 

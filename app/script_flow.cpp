@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "shell/parental_gate.h"
 
 using namespace platform;
 
@@ -48,6 +49,17 @@ std::optional<bool> ExecuteFlowCommand(const std::vector<std::string>& w, std::o
     if (!frames || *frames < 1 || *frames > 6000)
       throw ArgError{"drag takes 1 to 6000 frames, not '" + w[5] + "'"};
     return Drag({Number(w[1]), Number(w[2])}, {Number(w[3]), Number(w[4])}, *frames);
+  }
+  if (cmd == "gate") {
+    if (w.size() != 2 || (w[1] != "pass" && w[1] != "cancel")) throw ArgError{"usage: gate pass|cancel"};
+    ParentalGate* gate = ParentalGate::Instance();
+    if (!gate || !gate->showing()) throw ArgError{"no parental gate is showing"};
+    if (w[1] == "pass") {
+      gate->Pass();
+    } else {
+      gate->Cancel();
+    }
+    return true;
   }
   return std::nullopt;
 }

@@ -2,6 +2,7 @@
 //   active-scene                     print the active scene's name
 //   drag X0 Y0 X1 Y1 FRAMES          press at (X0, Y0), move to (X1, Y1) in FRAMES even steps
 //                                    (one frame each), release there and run one more frame
+//   gate pass|cancel                 passes or closes the parental gate that is showing
 #pragma once
 
 #include <iosfwd>

@@ -5,6 +5,7 @@
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/time.h"
 
 using namespace platform;
 
@@ -26,6 +27,8 @@ const char* DrawModeName(DrawMode mode) {
 Renderer* ColoringBookManager::BoardRenderer() const { return gameObject().GetComponent<Renderer>(); }
 
 void ColoringBookManager::Awake() {
+  openedFrame_ = Time::frameCount();
+  openedTime_ = Time::unscaledTime();
   auto& scenes = SceneManager::Get();
   m_Raycaster = scenes.FindFirst<GraphicRaycaster>();
   m_EventSystem = scenes.FindFirst<EventSystem>();

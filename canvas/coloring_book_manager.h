@@ -96,6 +96,12 @@ class ColoringBookManager : public platform::Behaviour {
   platform::GraphicRaycaster* m_Raycaster = nullptr;
   platform::EventSystem* m_EventSystem = nullptr;
   bool clickOnUI = false;
+  // A press paints only once the canvas has been open for openGuardFrames frames and
+  // openGuardSeconds of unscaled time, whichever comes later: taps meant for the list that
+  // opened it (a quick double tap on a card) arrive in the new scene's first frames. A press
+  // that began before the canvas opened, or inside the guard, paints nothing until it ends.
+  int32_t openGuardFrames = 15;    // scene
+  float openGuardSeconds = 0.25f;  // scene
 
   // ---- lifecycle ----
   void Awake() override;       // the creation step
@@ -219,6 +225,10 @@ class ColoringBookManager : public platform::Behaviour {
   void HistoryStart();
   void UploadNow();  // clear, undo and redo upload at once, without the flag
   bool BoardRay();   // camera ray against layer 0; the hit goes to `hit`
+  bool PressGuardOpen() const;
+  int64_t openedFrame_ = 0;
+  double openedTime_ = 0;
+  bool pressAccepted_ = false;  // the press under way began on this canvas, past the guard
   platform::Vec2 HitToPixel() const;
   // Board ray; on a hit pixelUVOld/pixelUV advance (both to the hit after a miss), on a miss
   // wentOutside is set. Answers whether it hit.

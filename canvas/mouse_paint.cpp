@@ -11,6 +11,7 @@
 #include "canvas/coloring_book_manager.h"
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/time.h"
 
 using namespace platform;
 
@@ -48,11 +49,23 @@ bool ColoringBookManager::MovePointerOnBoard() {
   return true;
 }
 
+bool ColoringBookManager::PressGuardOpen() const {
+  return Time::frameCount() - openedFrame_ >= openGuardFrames &&
+         Time::unscaledTime() - openedTime_ >= static_cast<double>(openGuardSeconds);
+}
+
 void ColoringBookManager::MousePaint() {
   const bool pressed = Input::GetMouseButtonDown(0);
   const bool held = Input::GetMouseButton(0);
   const bool released = Input::GetMouseButtonUp(0);
   const Vec2 pointer = Input::mousePosition();
+
+  // The open guard: a press that began before the canvas opened (held across the load) or in
+  // its first moments paints nothing and leaves no snapshot, for as long as it lasts.
+  if (pressed) pressAccepted_ = PressGuardOpen();
+  const bool accepted = pressAccepted_;
+  if (released) pressAccepted_ = false;
+  if ((pressed || held || released) && !accepted) return;
 
   // Stage A: is an interface element under the pointer, and is the board the thing hit?
   if (pressed || held) {

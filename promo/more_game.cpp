@@ -103,8 +103,13 @@ void MoreGame::DrawUI() {
       if (auto* description = copy.GetChild(2)->GetComponent<Text>())
         description->text = allGames[i].Description;
     if (auto* button = copy.GetComponent<Button>())
-      ButtonExtension::AddEventListener<int>(*button, static_cast<int>(i),
-                                             [this](int index) { ItemClicked(index); });
+      ButtonExtension::AddEventListener<int>(*button, static_cast<int>(i), [this](int index) {
+        if (clickGate) {
+          clickGate([this, index] { ItemClicked(index); });
+        } else {
+          ItemClicked(index);
+        }
+      });
   }
   SceneManager::Get().Destroy(item);
   phase_ = Phase::Built;

@@ -15,6 +15,7 @@
 // copies are named "MoreGameItem0", "MoreGameItem1", ... and follow the existing children.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ class MoreGame : public platform::Behaviour {
   static constexpr const char* kListPath = "/Vandok/Coloring/Quab.js";
 
   platform::SpritePtr defaultIcon;  // set in the scene: shown for every icon that fails
+  // Set in the scene: what stands between a tap on an item and ItemClicked (a grown-up's
+  // check); it calls the function it is given once the tap may go on. Unset: straight on.
+  std::function<void(std::function<void()>)> clickGate;
 
   void Start() override;
 

@@ -57,7 +57,8 @@ Task MoreGames::GetGames() {
     co_return;
   }
   // A GET sends no body, so chunked transfer encoding never applies (see http.h).
-  const HttpRequestPtr request = co_await WaitForHttp{Http::Get(*url)};
+  const HttpRequestPtr request =
+      co_await WaitForHttp{Http::Get(*url, BodyKind::Document, Schemes::HttpsOnly)};
   if (request->transportFailed()) {
     phase_ = Phase::FetchFailed;
     co_return;

@@ -59,9 +59,12 @@ void LoadScene::LoadGameS() { SceneManager::Get().LoadScene("LevelScene"); }
 
 void LoadColoring::LoadGame(int32_t index) {
   selection::RememberLaunch(saveIndexString, index);
-  // A plain sheet has no line art. Keeping the previous launch's mask would open this sheet
-  // with another picture's outlines and store it at that picture's size under the sheet's key,
-  // where every other reader expects a 1024 x 576 sheet.
+  ColoringBookManager::ID = selection::ItemKey(saveIndexString, itemKeys, index);
+  SceneManager::Get().LoadScene("PaintScene");
+}
+
+void LoadBlankSheet::LoadGame(int32_t index) {
+  selection::RememberLaunch(saveIndexString, index);
   ColoringBookManager::maskTexIndex = -1;
   ColoringBookManager::ID = selection::ItemKey(saveIndexString, itemKeys, index);
   SceneManager::Get().LoadScene("PaintScene");
@@ -97,6 +100,18 @@ bool LoadColoring::Invoke(std::string_view operation, const Args& args) {
 }
 
 std::optional<std::string> LoadColoring::GetField(std::string_view field) const {
+  if (field == "saveIndexString") return saveIndexString;
+  return std::nullopt;
+}
+
+bool LoadBlankSheet::Invoke(std::string_view operation, const Args& args) {
+  if (operation != "LoadGame") return false;
+  ExpectArgs(args, 1);
+  LoadGame(IntArg(args, 0));
+  return true;
+}
+
+std::optional<std::string> LoadBlankSheet::GetField(std::string_view field) const {
   if (field == "saveIndexString") return saveIndexString;
   return std::nullopt;
 }

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Renders the house ads through the game's script driver: the banner on the home and list
 # screens, an interstitial between pictures and a rewarded card, at 1280 x 720 and 800 x 1280,
-# as PNG files in the folder given (created if needed). A loopback server (python3, on
-# 127.0.0.1 only, gone after at most five minutes) serves the configuration, a game list and
-# icons made from the game's own stickers.
+# as PNG files in the folder given (created if needed). A loopback HTTPS server (python3, on
+# 127.0.0.1 only, gone after at most five minutes, with a certificate openssl makes for it)
+# serves the configuration, a game list and icons made from the game's own stickers.
 #   tools/ads_screenshots.sh OUT_DIR [GAME_BINARY]
 set -eu
 out=${1:?usage: tools/ads_screenshots.sh OUT_DIR [GAME_BINARY]}
@@ -17,13 +17,21 @@ mkdir -p "$work/www/moregames"
 cp "$assets/app_icon.png" "$work/www/icon0.png"
 cp "$assets/stickers/fish.png" "$work/www/icon1.png"
 cp "$assets/stickers/rainbow.png" "$work/www/icon2.png"
+# The game fetches its configuration over HTTPS only: a certificate for 127.0.0.1 that is its
+# own CA, handed to the game with --ca-file.
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 -subj /CN=127.0.0.1 \
+  -addext subjectAltName=IP:127.0.0.1 -addext basicConstraints=critical,CA:TRUE \
+  -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
 python3 - "$work" <<'PY' &
-import functools, http.server, sys, threading, time
+import functools, http.server, ssl, sys, threading, time
 work = sys.argv[1]
 handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=work + "/www")
 handler.log_message = lambda *a: None
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-base = "http://127.0.0.1:%d" % server.server_address[1]
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(work + "/cert.pem", work + "/key.pem")
+server.socket = context.wrap_socket(server.socket, server_side=True)
+base = "https://127.0.0.1:%d" % server.server_address[1]
 games = [("Happy Farm Puzzles", 0), ("Ocean Friends", 1), ("Rainbow Races", 2)]
 with open(work + "/www/moregames/moregame.json", "w") as f:
     f.write('{"allgames":[' + ",".join(
@@ -79,6 +87,6 @@ screenshot $out/$size-rewarded-done.png
 ads
 SCRIPT
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin" --headless --script "$script" --size "$size" \
-    --config-host "$base" >"$out/$size-ads.txt"
+    --config-host "$base" --ca-file "$work/cert.pem" >"$out/$size-ads.txt"
 done
 echo "screenshots in $out"

@@ -102,6 +102,8 @@ void AppOpenAd::Show() { StartShow(); }
 
 void SetShowPolicy(std::shared_ptr<ShowPolicy> policy) { Runtime::Get().policy = std::move(policy); }
 
+void SetOpenConfirm(OpenConfirm confirm) { OpenConfirmHook() = std::move(confirm); }
+
 FormatStatus StatusOf(Format format) { return Runtime::Get().StatusFor(format); }
 
 HouseAdsInfo HouseAdsStatus() {

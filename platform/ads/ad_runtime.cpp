@@ -253,12 +253,27 @@ void Runtime::Tick() {
   StepBanner();
 }
 
+OpenConfirm& OpenConfirmHook() {
+  static OpenConfirm hook;
+  return hook;
+}
+
+void Runtime::OpenStore(const std::string& url) {
+  // OpenUrl refuses anything but http and https, and logs it.
+  auto open = [url] { OpenUrl(url); };
+  if (const OpenConfirm& confirm = OpenConfirmHook()) {
+    confirm(url, open);
+  } else {
+    open();
+  }
+}
+
 void Runtime::TapCard() {
   if (!card_) return;
   std::shared_ptr<AdBase> ad = card_;
   const HouseGame* game = GameOf(*ad);
   ad->FireClicked();
-  if (game) OpenUrl(game->StoreUrl);  // refuses anything but http and https, and logs it
+  if (game) OpenStore(game->StoreUrl);
 }
 
 void Runtime::TapClose() {
@@ -270,7 +285,7 @@ void Runtime::TapBanner() {
   if (!banner) return;
   const HouseGame* game = GameOf(*banner);
   banner->FireClicked();
-  if (game) OpenUrl(game->StoreUrl);
+  if (game) OpenStore(game->StoreUrl);
 }
 
 const HouseGame* Runtime::GameOf(const AdBase& ad) const {

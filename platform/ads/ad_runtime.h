@@ -16,6 +16,8 @@
 
 namespace platform::ads {
 
+OpenConfirm& OpenConfirmHook();  // SetOpenConfirm's function, empty until the game sets one
+
 // One of the maker's games, read from the promotion panel document by exact field name:
 // only the fields a house ad needs.
 struct HouseGame {
@@ -68,6 +70,8 @@ class Runtime {
   void TapCard();
   void TapClose();
   void TapBanner();
+  // The store address of a tapped ad, through the game's OpenConfirm when it set one.
+  static void OpenStore(const std::string& url);
 
   std::shared_ptr<ShowPolicy> policy;
   FormatStatus status[4];

@@ -216,6 +216,12 @@ class ShowPolicy {
 };
 void SetShowPolicy(std::shared_ptr<ShowPolicy> policy);  // nullptr: everything allowed
 
+// What a tap on an ad does before it leaves the game: the game may put a check in between
+// (a grown-up's gate) and call `open` only once it is passed, or never. Without one, or with
+// nullptr, a tap opens the address at once. Kept for the whole process.
+using OpenConfirm = std::function<void(const std::string& url, std::function<void()> open)>;
+void SetOpenConfirm(OpenConfirm confirm);
+
 // What the driver and tests read: per format, the newest ad a load was asked for.
 struct FormatStatus {
   std::string state = "none";  // none, loading, loaded, showing

@@ -57,7 +57,7 @@ Task AdsHost::FetchCatalogue() {
     rt.catalogueRetryAt = -1;  // it will not appear later in this run
     co_return;
   }
-  HttpRequestPtr r = co_await WaitForHttp{Http::Get(*url)};
+  HttpRequestPtr r = co_await WaitForHttp{Http::Get(*url, BodyKind::Document, Schemes::HttpsOnly)};
   if (r->transportFailed()) {
     Fail(rt, r->error());
     co_return;

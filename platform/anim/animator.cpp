@@ -90,6 +90,7 @@ void Animator::Play(std::string_view stateName) {
                std::string(stateName) + "'");
     return;
   }
+  chain_ = state->name;
   Enter(*state);
 }
 
@@ -186,6 +187,7 @@ void Animator::Update() { Advance(Time::deltaTime()); }
 void Animator::TakeTransition() {
   for (const Transition& t : transitions_) {
     if (t.to == current_ || (!t.from.empty() && t.from != current_)) continue;
+    if (t.from.empty() && t.to == chain_) continue;  // its state has played: stay where it led
     if (GetBool(t.parameter) != t.value) continue;
     Play(t.to);
     return;
@@ -209,7 +211,13 @@ void Animator::Advance(float seconds) {
   const unsigned playsBefore = plays_;
   const std::string next = state->next;  // the event may do anything, even add states
   if (state->onEnd) Log::Guarded("Animation event of '" + state->name + "'", [&] { state->onEnd(); });
-  if (plays_ == playsBefore && !next.empty()) Play(next);
+  if (plays_ == playsBefore && !next.empty()) {
+    if (const AnimState* following = FindState(next)) {
+      Enter(*following);  // the same chain: chain_ stays
+    } else {
+      Play(next);  // logs the unknown name
+    }
+  }
 }
 
 std::optional<std::string> Animator::GetField(std::string_view field) const {

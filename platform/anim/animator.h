@@ -9,6 +9,12 @@
 // event (once per play) and moves on to `next` when one is set and the event did not switch
 // state itself. The default state is entered when the animator starts and each time its
 // object is shown again (OnEnable), so a panel shown anew starts from its first pose.
+//
+// A transition from any state ("") does not re-enter the chain it started: once "open" has
+// played and gone on to its `next` "shown", the parameter that chose "open" still holds, and
+// taking the transition again would replay the opening forever (a panel that never settles,
+// redrawn every frame). Such a transition is taken again only after some other state has
+// been played or chosen since.
 #pragma once
 
 #include <deque>
@@ -107,6 +113,7 @@ class Animator : public Behaviour {
   bool ended_ = false;
   std::vector<Vec3> entryValues_;  // per track of the current state, for unset `from`
   unsigned plays_ = 0;             // counts Play calls, so an end event's own Play wins over `next`
+  std::string chain_;              // the state played or chosen last; `next` steps keep it (see above)
 };
 
 }  // namespace platform

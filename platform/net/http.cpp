@@ -118,14 +118,15 @@ std::string SystemCaBundle() {
 // Every option that makes a transfer safe with an untrusted server. False if curl refused
 // one of them: the request is then not started at all.
 bool Configure(CURL* e, Transfer& t, const HttpLimits& lim, const std::string& caBundle,
-               const std::string& url) {
+               const std::string& url, Schemes schemes) {
+  const char* protocols = schemes == Schemes::HttpsOnly ? "https" : "http,https";
   bool ok = true;
   auto set = [&ok](CURLcode c) { ok = ok && c == CURLE_OK; };
   set(curl_easy_setopt(e, CURLOPT_URL, url.c_str()));
   set(curl_easy_setopt(e, CURLOPT_HTTPGET, 1L));
   set(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));  // no SIGALRM for time-outs (we are a game)
-  set(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-  set(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+  set(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols));
+  set(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, protocols));
   set(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
   set(curl_easy_setopt(e, CURLOPT_MAXREDIRS, lim.maxRedirects));  // unlimited by default before curl 8.3
   set(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
@@ -182,7 +183,7 @@ void HttpRequest::FailWith(std::string reason) {
   done_ = true;
 }
 
-HttpRequestPtr Http::Get(const std::string& url, BodyKind kind) {
+HttpRequestPtr Http::Get(const std::string& url, BodyKind kind, Schemes schemes) {
   auto request = std::make_shared<HttpRequest>();
   request->url_ = url;
   request->finalUrl_ = url;
@@ -200,7 +201,7 @@ HttpRequestPtr Http::Get(const std::string& url, BodyKind kind) {
   t->headerCap = s.limits.headerBytes;
   t->easy = curl_easy_init();
   if (!t->easy) return refuse("curl_easy_init failed");
-  if (!Configure(t->easy, *t, s.limits, s.caBundle, url)) {
+  if (!Configure(t->easy, *t, s.limits, s.caBundle, url, schemes)) {
     curl_easy_cleanup(t->easy);
     return refuse("curl refused a transfer option");
   }

@@ -7,7 +7,8 @@
 //   if (request->transportFailed()) ...;      // no connection, time-out, over a cap, refused redirect
 //   request->status(), request->body()        // a 404 with a body is a completed request
 //
-// Every transfer, whatever the caller asks: http and https only (redirects too), at most 5
+// Every transfer, whatever the caller asks: http and https only (redirects too; a caller may
+// narrow that to https), at most 5
 // redirects, certificates and host names verified, a connect and a whole-request time-out,
 // and a body cap counted as bytes arrive (1 MiB for documents, 4 MiB for images; headers
 // 256 KiB).
@@ -25,6 +26,11 @@
 namespace platform {
 
 enum class BodyKind { Document, Image };
+
+// The schemes a transfer may use, its redirects included. HttpsOnly: an http address, or a
+// redirect to one, ends the request as a transport failure (the configuration documents are
+// served over HTTPS, and a redirect must not take them to plain HTTP).
+enum class Schemes { HttpAndHttps, HttpsOnly };
 
 class HttpRequest : public Pending {
  public:
@@ -68,7 +74,8 @@ class Http {
  public:
   // Starts a GET. A request that cannot even start (no curl, an address curl rejects) comes
   // back already done, as a transport failure.
-  static HttpRequestPtr Get(const std::string& url, BodyKind kind = BodyKind::Document);
+  static HttpRequestPtr Get(const std::string& url, BodyKind kind = BodyKind::Document,
+                            Schemes schemes = Schemes::HttpAndHttps);
 
   // Advances every transfer without waiting and completes the finished ones. Once a frame.
   static void Poll();

@@ -1,5 +1,7 @@
 #include "platform/net/net_settings.h"
 
+#include <cctype>
+
 #include "platform/log.h"
 #include "platform/net/http.h"
 
@@ -48,8 +50,24 @@ void ApplyNetSettings(const NetSettings& settings) {
   Http::SetExtraCaFile(settings.caFile);
 }
 
+bool IsHttpsAddress(std::string_view address) {
+  constexpr std::string_view kScheme = "https://";
+  if (address.size() <= kScheme.size()) return false;
+  for (size_t i = 0; i < kScheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(address[i])) != kScheme[i]) return false;
+  return true;
+}
+
 std::optional<std::string> ConfigHostUrl(std::string_view path) {
   Current& c = C();
+  // The configuration names the ad units and the games a child may be sent to: it is fetched
+  // over HTTPS only, and a host given as plain http is not used at all.
+  if (!c.settings.configHost.empty() && !IsHttpsAddress(c.settings.configHost)) {
+    if (!c.configMissingLogged)
+      Log::Info("The configuration host " + c.settings.configHost + " is not https; its fetches are skipped");
+    c.configMissingLogged = true;
+    return std::nullopt;
+  }
   return Join(c.settings.configHost, path, c.configMissingLogged, "configuration");
 }
 

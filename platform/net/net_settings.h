@@ -23,7 +23,9 @@ const NetSettings& CurrentNetSettings();
 void ApplyNetSettings(const NetSettings& settings);
 
 // The address of `path` (starting with '/') on the configuration or promotion host. With no
-// host set the caller skips its fetch: this answers nullopt and logs that once per host.
+// host set the caller skips its fetch: this answers nullopt and logs that once per host. A
+// configuration host that is not an https address counts as none (logged once, saying so);
+// its documents are fetched with Schemes::HttpsOnly, so no redirect leaves https either.
 std::optional<std::string> ConfigHostUrl(std::string_view path);
 std::optional<std::string> PromoHostUrl(std::string_view path);
 

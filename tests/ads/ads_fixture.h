@@ -44,12 +44,22 @@ struct Answer {
   std::string type = "application/json";
 };
 
+// The test CA behind DocServer's default certificate, made once per test binary. The game
+// fetches its configuration over HTTPS only, so the configuration hosts of the tests are
+// HTTPS servers whose CA the game is told to trust (UseHost's default, --ca-file).
+inline nettest::TestPki& SharedPki() {
+  static nettest::TestPki* pki = new nettest::TestPki();  // left to the process's end
+  return *pki;
+}
+
 // A loopback server answering every path from a table the test fills (404 elsewhere), and
-// counting the requests per path.
+// counting the requests per path. HTTPS with SharedPki's certificate unless made Plain.
 class DocServer {
  public:
-  DocServer() : DocServer(std::make_unique<nettest::LoopbackServer>()) {}
+  DocServer() : DocServer(SharedPki().serverCert(), SharedPki().serverKey()) {}
   DocServer(X509* cert, EVP_PKEY* key) : DocServer(std::make_unique<nettest::LoopbackServer>(cert, key)) {}
+  struct PlainHttp {};
+  explicit DocServer(PlainHttp) : DocServer(std::make_unique<nettest::LoopbackServer>()) {}
   void Set(const std::string& path, Answer a) {
     std::lock_guard<std::mutex> lock(mutex_);
     answers_[path] = std::move(a);
@@ -129,7 +139,7 @@ class AdsTest : public ::testing::Test {
     GlobalVariables::inter.reset();
   }
 
-  static void UseHost(const std::string& base, const std::string& caFile = "") {
+  static void UseHost(const std::string& base, const std::string& caFile = SharedPki().caPemFile()) {
     platform::NetSettings s;
     s.configHost = base;
     s.caFile = caFile;

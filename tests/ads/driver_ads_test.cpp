@@ -16,7 +16,9 @@ class DriverAdsTest : public GameRunTest {
     server.Set("/icon0.png", {200, IconPng(), "image/png"});
     server.Set("/icon1.png", {200, IconPng(), "image/png"});
   }
-  RunResult RunWithHost(const std::string& script) { return Run(script, "--config-host " + server.Base()); }
+  RunResult RunWithHost(const std::string& script) {
+    return Run(script, "--config-host " + server.Base() + " --ca-file " + SharedPki().caPemFile());
+  }
   static bool Has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
@@ -36,6 +38,8 @@ TEST_F(DriverAdsTest, TheConfigurationArrivesAndTheListShowsItsBanner) {
       "ads\n"
       "get AdsManager.bannerView\n"
       "click AdBanner\n"
+      "opened-urls\n"  // nothing yet: the grown-up's gate stands in between
+      "gate pass\n"
       "opened-urls\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto lines = Lines(r.out);
@@ -94,12 +98,54 @@ TEST_F(DriverAdsTest, BetweenPicturesAnInterstitialOpensAndOnTheCanvasNothingDoe
     return std::vector<std::string>(lines.begin() + 8 * i, lines.begin() + 8 * i + 4);
   };
   ASSERT_EQ(lines.size(), 32u) << r.out;
-  EXPECT_EQ(block(0)[0], "banner loaded \"banner-1\"");
+  EXPECT_EQ(block(0)[0], "banner none \"banner-1\"") << "the canvas removed the banner through HideBan";
   EXPECT_EQ(block(1)[0], "banner showing \"banner-1\"");
   EXPECT_EQ(block(1)[1], "interstitial loaded \"inter-1\"");
   EXPECT_EQ(block(2)[1], "interstitial showing \"inter-1\"");
   EXPECT_EQ(block(2)[2], "rewarded loaded \"r1\"");
   EXPECT_EQ(block(3)[1], "interstitial loaded \"inter-1\"");  // the next one, ready
+}
+
+TEST_F(DriverAdsTest, TheCanvasRemovesTheBannerAsItOpensAndHideBanWorksThere) {
+  const RunResult r = RunWithHost(
+      "scene HomeScene\n"
+      "frames 90\n"
+      "scene MainScene\n"
+      "frames 90\n"
+      "get AdsManager.bannerView\n"
+      "picture ColoringList0 0\n"
+      "scene PaintScene\n"
+      "frames 2\n"
+      "get AdsManager.bannerView\n"
+      "call HideBan\n"  // nothing left to remove: no error
+      "get AdsManager.bannerView\n"
+      "call OnHomeButtonClicked\n"
+      "frames 90\n"
+      "get AdsManager.bannerView\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> expected = {
+      "AdsManager.bannerView showing \"banner-1\"", "AdsManager.bannerView none",
+      "AdsManager.bannerView none",
+      "AdsManager.bannerView showing \"banner-1\"",  // the list asks for a new one
+  };
+  EXPECT_EQ(Lines(r.out), expected);
+}
+
+TEST_F(DriverAdsTest, APlainHttpConfigurationHostIsRefused) {
+  DocServer plain{DocServer::PlainHttp{}};
+  plain.Set(kConfigPath,
+            {200, R"({"gameads":[{"namee":"cb","idd":"app-1","bann":"banner-1","intt":"inter-1"}]})"});
+  const RunResult r =
+      Run("scene HomeScene\nframes 60\nscene HomeScene\nframes 60\nget GlobalVariables.banner\n",
+          "--config-host " + plain.Base());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), std::vector<std::string>{"GlobalVariables.banner null"});
+  EXPECT_EQ(plain.Hits(kConfigPath), 0);
+  const std::string line =
+      "The configuration host " + plain.Base() + " is not https; its fetches are skipped\n";
+  const size_t at = r.err.find(line);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(line, at + 1), std::string::npos) << "logged once";
 }
 
 TEST_F(DriverAdsTest, WithoutAHostTheGamePlaysOnWithoutAds) {

@@ -103,7 +103,7 @@ TEST_F(GlobalVariablesTest, TransportFailuresChangeNothing) {
   // A port nobody listens on: bound and closed at once.
   std::string closedPort;
   {
-    nettest::LoopbackServer gone;
+    nettest::LoopbackServer gone(SharedPki().serverCert(), SharedPki().serverKey());
     gone.Start();
     closedPort = gone.Url("");
   }
@@ -129,6 +129,20 @@ TEST_F(GlobalVariablesTest, TransportFailuresChangeNothing) {
   Load("ConfigOnly");
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Statics(), "'a' 'b' 'i'");
+}
+
+TEST_F(GlobalVariablesTest, APlainHttpHostIsNotUsedAndThatIsLoggedOnce) {
+  DocServer plain{DocServer::PlainHttp{}};
+  plain.Set(kConfigPath, {200, R"({"gameads":[{"namee":"n","idd":"a","bann":"b","intt":"i"}]})"});
+  UseHost(plain.Base());
+  Load("ConfigOnly");
+  ASSERT_TRUE(Settle());
+  Load("ConfigOnly");
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(plain.Hits(kConfigPath), 0) << "no request over plain HTTP";
+  EXPECT_FALSE(GlobalVariables::banner.has_value());
+  EXPECT_EQ(LinesStartingWith({"The configuration host " + plain.Base() + " is not https"}).size(), 1u);
+  EXPECT_TRUE(LinesStartingWith({"No configuration host is set"}).empty());
 }
 
 TEST_F(GlobalVariablesTest, WithoutAHostTheFetchIsSkippedAndLoggedOnce) {
@@ -165,7 +179,7 @@ TEST_F(GlobalVariablesTest, EachLoadOfTheSceneFetchesAndTheLastResultWins) {
 TEST_F(GlobalVariablesTest, NoNetworkAtStartThenALaterLoadFetches) {
   std::string closedPort;
   {
-    nettest::LoopbackServer gone;
+    nettest::LoopbackServer gone(SharedPki().serverCert(), SharedPki().serverKey());
     gone.Start();
     closedPort = gone.Url("");
   }

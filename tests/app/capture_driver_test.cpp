@@ -30,7 +30,7 @@ TEST_F(CaptureDriver, TheScreenshotButtonCapturesTheFrameAndShowsThePreview) {
   const std::string frame = (dir / "frame.png").string(), after = (dir / "after.png").string();
   RunResult r = Run(R"(picture ColoringList0 0
 scene PaintScene
-frames 1
+frames 15
 set paintColor 255 0 0 255
 set brushSize 40
 paint down 100 300
@@ -167,7 +167,7 @@ kept
 TEST_F(CaptureDriver, KeysUnderThePreviewCloseItAndLeaveTheCanvasAlone) {
   RunResult r = Run(R"(picture ColoringList0 0
 scene PaintScene
-frames 1
+frames 15
 set brushSize 40
 paint down 100 300
 frames 1
@@ -216,7 +216,7 @@ where PreviewPicture
 
 TEST_F(CaptureDriver, ComponentFieldsAndOperationsByName) {
   RunResult r = Run(R"(scene PaintScene
-frames 1
+frames 15
 get SaveShare.pictureHolder
 get SaveShare.pictureHolderPanel
 get ShareScripte.captures

@@ -18,7 +18,7 @@ using DriverTest = GameRunTest;
 
 const char* kStroke = R"(picture ColoringList1 -1
 scene PaintScene
-frames 1
+frames 15
 set brushSize 4
 set paintColor 0 0 255 255
 paint down 100 100
@@ -76,7 +76,7 @@ TEST_F(DriverTest, ASecondRunSeesWhatTheFirstStored) {
   ASSERT_EQ(first.status, 0) << first.err;
   RunResult second =
       Run("prefs-get ColoringList1\nprefs-get ColoringList2\n"
-          "picture ColoringList1 -1\nscene PaintScene\nframes 1\nget historyCount\n"
+          "picture ColoringList1 -1\nscene PaintScene\nframes 15\nget historyCount\n"
           "get undoInteractable\nsave-canvas " +
           (dir / "again.rgba").string() + "\n");
   ASSERT_EQ(second.status, 0) << second.err;
@@ -130,7 +130,7 @@ TEST_F(DriverTest, MaskFromAFileSetsThePictureSize) {
   for (int x = 0; x < 800; ++x) mask[(x + 300 * 800) * 4 + 3] = 255;  // one black line
   ASSERT_TRUE(platform::WritePng((dir / "mask.png").string(), mask.data(), 800, 600, true));
   RunResult r = Run("picture ColoringList3 " + (dir / "mask.png").string() +
-                    "\nscene PaintScene\nframes 1\nget texWidth\nget texHeight\nget useLockArea\n");
+                    "\nscene PaintScene\nframes 15\nget texWidth\nget texHeight\nget useLockArea\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("texWidth 800"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("texHeight 600"), std::string::npos);
@@ -141,7 +141,7 @@ TEST_F(DriverTest, ASeedMakesTheMagicBrushRepeatable) {
   auto paint = [&](int seed, const std::string& name) {
     const fs::path out = dir / name;
     RunResult r = Run("seed " + std::to_string(seed) +
-                      "\npicture ColoringList1 -1\nscene PaintScene\nframes 1\n"
+                      "\npicture ColoringList1 -1\nscene PaintScene\nframes 15\n"
                       "set magicColor 0 0 200 255\nset brushSize 12\ncall DrawMagicCircle 200 200\n"
                       "call DrawMagicLine 100 300 400 320\nframes 1\nset selectedSticker -1\n"
                       "call BuildStickerStamp\nget stickerWidth\nsave-canvas " +

@@ -11,7 +11,7 @@ namespace {
 
 using DriverUiTest = GameRunTest;
 
-const char* kOpen = "picture ColoringList1 -1\nscene PaintScene\nframes 1\n";
+const char* kOpen = "picture ColoringList1 -1\nscene PaintScene\nframes 15\n";
 
 TEST_F(DriverUiTest, ClicksShowInTheWidgets) {
   RunResult r = Run(std::string(kOpen) +
@@ -74,7 +74,7 @@ TEST_F(DriverUiTest, ListsAndStampsReadBackAsStored) {
   const std::string sticker = (dir / "sticker.bin").string(), pattern = (dir / "pattern.bin").string(),
                     lock = (dir / "lock.bin").string(), mask = (dir / "mask.bin").string();
   RunResult r =
-      Run("picture ColoringList2 0\nscene PaintScene\nframes 1\n"
+      Run("picture ColoringList2 0\nscene PaintScene\nframes 15\n"
           "get paintColors\nget brushesSize\nget themes\n"
           "call OnChangeBrushSizeButtonClicked 0\n"
           "call OnStickerButtonClicked 3\nget selectedSticker\nget drawMode\n"

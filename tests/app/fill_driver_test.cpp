@@ -36,7 +36,7 @@ TEST_F(FillDriverTest, FillsRunByNameAndTheLockIsSavedAsStored) {
   // The far corner, as a touch on the board's very edge gives it: the last pixel inside.
   RunResult r =
       Run("picture ColoringList1 " + mask +
-          "\nscene PaintScene\nframes 1\nset paintColor 0 0 255 255\n"
+          "\nscene PaintScene\nframes 15\nset paintColor 0 0 255 255\n"
           "call FloodFillMaskOnlyWithThreshold 300 200\n"
           "save-buffer lockMaskPixels " +
           Path("bucket.lock") + "\nsave-canvas " + Path("bucket.rgba") +
@@ -76,7 +76,7 @@ TEST_F(FillDriverTest, BadCallsAndBufferNamesStopTheScript) {
       {"call CompareThreshold 0 256\n", "script.txt:4: not a byte (0..255): '256'"},
   };
   for (const auto& [line, message] : cases) {
-    RunResult r = Run("scene PaintScene\nframes 1\n" + line);
+    RunResult r = Run("scene PaintScene\nframes 15\n" + line);
     EXPECT_EQ(r.status, 2) << line;
     EXPECT_NE(r.err.find(message), std::string::npos) << line << r.err;
   }
@@ -84,7 +84,7 @@ TEST_F(FillDriverTest, BadCallsAndBufferNamesStopTheScript) {
 
 TEST_F(FillDriverTest, ABlankSheetsLockIsSavedEmptyUntilTheFirstFill) {
   RunResult r =
-      Run("picture ColoringList2 -1\nscene PaintScene\nframes 1\nsave-buffer lockMaskPixels " +
+      Run("picture ColoringList2 -1\nscene PaintScene\nframes 15\nsave-buffer lockMaskPixels " +
           Path("before.lock") + "\nset paintBucketMode 1\npaint down 100 100\nframes 1\npaint up 100 100\n" +
           "frames 1\nsave-buffer lockMaskPixels " + Path("after.lock") + "\n");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -113,7 +113,7 @@ TEST_F(FillDriverTest, PicturesUpTo4096SquareOpenAndOthersGiveABlankSheet) {
   for (const Case& c : cases) {
     fs::remove_all(dir / "data");
     RunResult r = Run("picture ColoringList3 " + c.file +
-                      "\nscene PaintScene\nframes 1\nget texWidth\nget texHeight\nget useLockArea\n"
+                      "\nscene PaintScene\nframes 15\nget texWidth\nget texHeight\nget useLockArea\n"
                       "set paintBucketMode 1\npaint down 5 5\nframes 1\npaint up 5 5\nframes 1\n");
     ASSERT_EQ(r.status, 0) << c.file << "\n" << r.err;
     EXPECT_EQ(r.out, c.size) << c.file;
@@ -126,7 +126,7 @@ TEST_F(FillDriverTest, PicturesUpTo4096SquareOpenAndOthersGiveABlankSheet) {
 }
 
 TEST_F(FillDriverTest, BrushSizesOfZeroOrLessFromAScriptPaintNothing) {
-  std::string script = "picture ColoringList4 -1\nscene PaintScene\nframes 1\n";
+  std::string script = "picture ColoringList4 -1\nscene PaintScene\nframes 15\n";
   for (const char* size : {"0", "-1", "-30", "-2147483648"})
     for (const char* mode : {"Pencil", "Marker", "Magic"})
       script += std::string("set brushSize ") + size + "\nset drawMode " + mode +

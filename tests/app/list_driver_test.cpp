@@ -39,6 +39,7 @@ TEST_F(ListDriverTest, APictureOpenedFromTheCarouselShowsItsProgressOnReturn) {
           "click Item0\n"
           "active-scene\n"
           "get ID\nget maskTexIndex\n"
+          "frames 15\n"  // the canvas takes presses from its 15th frame on
           "set brushSize 24\n"
           "set paintColor 255 0 0 255\n"
           "paint down 100 150\nframes 1\npaint move 500 150\nframes 1\npaint up 500 150\nframes 1\n"
@@ -127,6 +128,20 @@ TEST_F(ListDriverTest, TheGridOpensPicturesWithTheirLineArtAndSheetsBlank) {
       "PaintScene", "ID ColoringList3",  "maskTexIndex 3",  "texWidth 800",
       "PaintScene", "ID ColoringList13", "maskTexIndex -1", "texWidth 1024",
   };
+  EXPECT_EQ(Lines(r.out), expected);
+}
+
+TEST_F(ListDriverTest, LoadColoringOpensANewKeyWithTheLineArtOfTheLastLaunch) {
+  RunResult r =
+      Run("scene MainScene\nframes 2\n"
+          "call ScrollListManager.LoadGame 2\n"
+          "get maskTexIndex\n"
+          "scene LevelScene\nframes 2\n"
+          "call LoadColoring.LoadGame 5\n"
+          "active-scene\nget ID\nget maskTexIndex\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> expected = {"maskTexIndex 2", "PaintScene", "ID ColoringList5",
+                                             "maskTexIndex 2"};
   EXPECT_EQ(Lines(r.out), expected);
 }
 

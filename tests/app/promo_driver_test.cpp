@@ -108,6 +108,8 @@ TEST_F(PromoDriverTest, TheMoreGamesPanelFillsFromTheConfigurationHost) {
                 shot.string() +
                 "\n"
                 "click MoreGamesSlot1\n"
+                "opened-urls\n"  // nothing yet: the grown-up's gate stands in between
+                "gate pass\n"
                 "call MoreGames.installGame 3\n"
                 "call MoreGames.installGame 4\n"
                 "opened-urls\n",
@@ -125,6 +127,42 @@ TEST_F(PromoDriverTest, TheMoreGamesPanelFillsFromTheConfigurationHost) {
     EXPECT_EQ(typeLines, 4u);
     ExpectShot(shot, size);
   }
+}
+
+// Every tap that leaves the game goes through the grown-up's gate: nothing opens until it is
+// passed, and closing it (its close button, Escape, `gate cancel`) opens nothing.
+TEST_F(PromoDriverTest, ACardOpensItsStorePageOnlyPastTheGate) {
+  config->Set("/moregames/moregame.json", Reply::Json(R"({"allgames":)" + Entries(promo) + "}"));
+  struct Case {
+    const char* what;
+    const char* after;  // the lines after a tap on the second card
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"passed",
+       "get ParentalGate.showing\ngate pass\n",
+       {"ParentalGate.showing 1", "https://store.example.org/bug-garden"}},
+      {"gate cancel", "gate cancel\n", {}},
+      {"its close button", "click GateCloseButton\n", {}},
+      {"Escape", "key escape\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult r = Run(std::string("scene HomeScene\nwait MoreGames.phase done 600\n"
+                                        "click MoreGamesButton\nframes 30\n"
+                                        "click MoreGamesSlot1\nopened-urls\n") +
+                                c.after + "opened-urls\nget ParentalGate.showing\n",
+                            Hosts());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> expected = c.expected;
+    expected.push_back("ParentalGate.showing 0");
+    EXPECT_EQ(Lines(r.out), expected);
+  }
+  // `gate` with no gate showing is a script error.
+  const RunResult r = Run("scene HomeScene\nframes 2\ngate pass\n", Hosts());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("script.txt:4: no parental gate is showing"), std::string::npos)
+      << r.err;  // after data-dir
 }
 
 TEST_F(PromoDriverTest, TheListAtTheEndOfTheSheetGridFillsFromThePromotionHost) {
@@ -145,6 +183,8 @@ TEST_F(PromoDriverTest, TheListAtTheEndOfTheSheetGridFillsFromThePromotionHost) 
                 "\n"
                 "ui MoreGameItem3\n"
                 "click MoreGameItem2\n"
+                "opened-urls\n"  // nothing yet: the grown-up's gate stands in between
+                "gate pass\n"
                 "call MoreGame.ItemClicked 0\n"
                 "call MoreGame.ItemClicked 7\n"
                 "opened-urls\n",
@@ -179,7 +219,8 @@ TEST_F(PromoDriverTest, WithoutHostsBothShowTheirStandIns) {
             "screenshot " +
                 home.string() +
                 "\n"
-                "click MoreGamesSlot0\n"
+                "ui MoreGamesSlot0\n"
+                "ui MoreGamesComingSoon\n"
                 "scene LevelScene\n"
                 "frames 5\n"
                 "get MoreGame.phase\n"
@@ -195,7 +236,10 @@ TEST_F(PromoDriverTest, WithoutHostsBothShowTheirStandIns) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
                                 "MoreGames.phase failed", "MoreGames.txt.0 Coming soon",
-                                "MoreGames.img.0 promo_icon.png 128x128", "MoreGame.phase failed",
+                                "MoreGames.img.0 promo_icon.png 128x128",
+                                "MoreGamesSlot0 active=0 interactable=1 tint=235,227,255,255 image=none",
+                                "MoreGamesComingSoon active=1 interactable=1 tint=235,227,255,255 image=none",
+                                "MoreGame.phase failed",
                                 "MoreGameItem active=1 interactable=1 tint=255,255,255,255 image=none"}));
     EXPECT_NE(r.err.find("No configuration host is set"), std::string::npos);
     EXPECT_NE(r.err.find("No promotion host is set"), std::string::npos);
@@ -246,6 +290,7 @@ TEST_F(PromoDriverTest, FailuresAndRefusedAddressesThroughTheGame) {
           "set ScrollRect.horizontalNormalizedPosition 1\n"
           "frames 2\n"
           "click MoreGameItem0\n"
+          "gate pass\n"
           "opened-urls\n",
           "--promo-host " + promo.Url("") + " --config-host " + config->Url(""));
   ASSERT_EQ(r.status, 0) << r.err;

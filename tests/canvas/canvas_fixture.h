@@ -39,16 +39,21 @@ class CanvasTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
   }
 
-  // Loads the painting scene and runs its first frame.
-  ColoringBookManager& Open(const std::string& id = "0", int mask = -1) {
+  // Loads the painting scene and runs its first frame. Its open guard is lifted, so that the
+  // pointer paints from that frame on (the guard has tests of its own).
+  ColoringBookManager& Open(const std::string& id = "0", int mask = -1, bool openGuard = false) {
     ColoringBookManager::ID = id;
     ColoringBookManager::maskTexIndex = mask;
     auto& scenes = platform::SceneManager::Get();
     scenes.LoadScene("PaintScene");
     scenes.ApplyPending();
-    Frames(1);
     auto* c = scenes.FindFirst<ColoringBookManager>();
     EXPECT_NE(c, nullptr);
+    if (c && !openGuard) {
+      c->openGuardFrames = 0;
+      c->openGuardSeconds = 0;
+    }
+    Frames(1);
     return *c;
   }
   ColoringBookManager& Canvas() { return *platform::SceneManager::Get().FindFirst<ColoringBookManager>(); }

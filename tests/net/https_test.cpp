@@ -2,6 +2,8 @@
 // refused until that CA is trusted, and refused for a certificate naming another host.
 #include <gmock/gmock.h>
 
+#include <atomic>
+
 #include "net_fixture.h"
 
 namespace nettest {
@@ -57,6 +59,48 @@ TEST_F(Https, TheServerIsTrustedOnlyWithItsCaAndForItsOwnName) {
     } else {
       EXPECT_THAT(r.request->error(), ::testing::AnyOf(HasSubstr("certificate"), HasSubstr("SSL")));
     }
+  }
+}
+
+// The configuration's fetches take HttpsOnly: no plain-HTTP address, and no redirect from
+// https to http; the default still follows such a redirect (the promotion host is plain HTTP).
+TEST_F(Https, HttpsOnlyRefusesPlainHttpAndRedirectsToIt) {
+  LoopbackServer plain;
+  std::atomic<int> plainHits{0};
+  plain.routes().Get("/doc", [&plainHits](const httplib::Request&, httplib::Response& res) {
+    ++plainHits;
+    res.set_content("plain", "text/plain");
+  });
+  plain.Start();
+  LoopbackServer secure(pki->serverCert(), pki->serverKey());
+  const std::string down = plain.Url("/doc");
+  secure.routes().Get("/down", [down](const httplib::Request&, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Location", down);
+  });
+  Serve(secure);
+  Http::SetExtraCaFile(pki->caPemFile());
+  struct Case {
+    const char* name;
+    std::string url;
+    platform::Schemes schemes;
+    bool succeeds;
+    int plainHits;  // requests the plain server saw, counted from 0 for each case
+  };
+  const Case cases[] = {
+      {"https, HttpsOnly", secure.Url("/doc"), platform::Schemes::HttpsOnly, true, 0},
+      {"https to http redirect, HttpsOnly", secure.Url("/down"), platform::Schemes::HttpsOnly, false, 0},
+      {"http, HttpsOnly", plain.Url("/doc"), platform::Schemes::HttpsOnly, false, 0},
+      {"https to http redirect, either", secure.Url("/down"), platform::Schemes::HttpAndHttps, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plainHits = 0;
+    Outcome r = Await(Http::Get(c.url, platform::BodyKind::Document, c.schemes));
+    ExpectOrderly(r);
+    EXPECT_EQ(r.request->transportFailed(), !c.succeeds) << r.request->error();
+    if (c.succeeds) EXPECT_EQ(r.request->status(), 200);
+    EXPECT_EQ(plainHits, c.plainHits);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <openssl/x509v3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -65,7 +66,10 @@ TestPki::TestPki() {
   ca_ = MakeCert(caKey_, "Coloring Book Test CA", nullptr, nullptr, nullptr, 1);
   server_ = MakeCert(serverKey_, "127.0.0.1", "IP:127.0.0.1", ca_, caKey_, 2);
   otherHost_ = MakeCert(serverKey_, "other.invalid", "DNS:other.invalid", ca_, caKey_, 3);
-  caPem_ = (std::filesystem::temp_directory_path() / ("net-test-ca-" + std::to_string(::getpid()) + ".pem"))
+  // One file per CA: several may live at once in a process (and one may outlive another).
+  static std::atomic<int> made{0};
+  caPem_ = (std::filesystem::temp_directory_path() /
+            ("net-test-ca-" + std::to_string(::getpid()) + "-" + std::to_string(made++) + ".pem"))
                .string();
   FILE* f = std::fopen(caPem_.c_str(), "w");
   Check(f != nullptr, "CA file");

@@ -110,6 +110,34 @@ TEST_F(AnimatorTest, ShownAgainItStartsOverFromTheDefaultState) {
   EXPECT_EQ(panel->localScale.x, 0);
 }
 
+// Transitions from any state, as the home screen's settings card has them: the bool that
+// chose "pop" still holds once "pop" has gone on to "rest", and must not start it again.
+TEST_F(AnimatorTest, AnAnyStateTransitionPlaysItsChainOnceAndSettles) {
+  GameObject& card = panel->AddChild("Card");
+  auto& a = card.AddComponent<Animator>();
+  a.AddState("gone", 0).Scale(std::nullopt, {0, 0, 1});
+  a.AddState("pop", 0.3f).Scale(Vec3{0.4f, 0.4f, 1}, {1, 1, 1}, Ease::OutBack).next = "rest";
+  a.AddState("rest", 0).Scale(std::nullopt, {1, 1, 1});
+  a.AddState("shrink", 0.15f).Scale(std::nullopt, {0, 0, 1}).next = "gone";
+  a.AddParameter("Show");
+  a.AddTransition("", "pop", "Show", true);
+  a.AddTransition("", "shrink", "Show", false);
+  Steps(1);
+  for (bool show : {true, false, true}) {
+    a.SetBool("Show", show);
+    Steps(30);  // 0.5 s: longer than either animation
+    const std::string settled = show ? "rest" : "gone";
+    for (int frame = 0; frame < 60; ++frame) {
+      Steps(1);
+      ASSERT_EQ(a.currentState(), settled) << "Show " << show << ", frame " << frame;
+      ASSERT_FLOAT_EQ(card.localScale.x, show ? 1.0f : 0.0f) << "Show " << show << ", frame " << frame;
+    }
+  }
+  a.Play("pop");  // an explicit Play still replays it
+  EXPECT_EQ(a.currentState(), "pop");
+  EXPECT_FLOAT_EQ(card.localScale.x, 0.4f);
+}
+
 TEST(EaseTest, EveryEaseRunsFromZeroToOne) {
   for (Ease e : {Ease::Linear, Ease::InOut, Ease::OutBack}) {
     EXPECT_NEAR(ApplyEase(e, 0), 0, 1e-6);

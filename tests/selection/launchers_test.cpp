@@ -19,6 +19,7 @@ class LauncherTest : public SelectionTest {
       o = &SceneManager::Get().active()->CreateObject("Launchers");
       o->AddComponent<LoadScene>();
       o->AddComponent<LoadColoring>();
+      o->AddComponent<LoadBlankSheet>();
     }
     return *o->GetComponent<T>();
   }
@@ -45,7 +46,9 @@ TEST_F(LauncherTest, EachLauncherHandsOverItsPicture) {
       {"carousel, item with line art", [](LauncherTest&) { List().LoadGame(2); }, 2, 2, "ColoringList2"},
       {"carousel, blank sheet", [](LauncherTest&) { List().LoadGame(0); }, 0, -1, "ColoringList0"},
       {"grid, line art", [](LauncherTest& t) { t.Launcher<LoadScene>().LoadGame(7); }, 7, 7, "ColoringList7"},
-      {"grid, plain sheet", [](LauncherTest& t) { t.Launcher<LoadColoring>().LoadGame(5); }, 5, -1,
+      {"grid, plain sheet", [](LauncherTest& t) { t.Launcher<LoadBlankSheet>().LoadGame(5); }, 5, -1,
+       "ColoringList5"},
+      {"new key, line art kept", [](LauncherTest& t) { t.Launcher<LoadColoring>().LoadGame(5); }, 5, 9,
        "ColoringList5"},
   };
   for (const Case& c : cases) {
@@ -85,17 +88,30 @@ TEST_F(LauncherTest, TheGridShortcutChangesNothing) {
   EXPECT_EQ(SavedIndex(), std::nullopt);
 }
 
-TEST_F(LauncherTest, APlainSheetAfterAPictureOpensWithoutThatPicturesLineArt) {
-  // The carousel opens item 2 (line art); the grid then opens sheet 5. Keeping mask 2 would
-  // show picture 2's outlines on the sheet and store the sheet at picture 2's size.
-  OpenList({{}, {}, {800, 600}});
-  List().LoadGame(2);
-  EXPECT_EQ(ColoringBookManager::maskTexIndex, 2);
-  Active();
-  OpenList({{}, {}, {800, 600}});
-  Launcher<LoadColoring>().LoadGame(5);
-  EXPECT_EQ(ColoringBookManager::ID, "ColoringList5");
-  EXPECT_EQ(ColoringBookManager::maskTexIndex, -1);
+TEST_F(LauncherTest, AfterAPictureLoadColoringKeepsItsLineArtAndTheGridsSheetDoesNot) {
+  // The carousel opens item 2 (line art). LoadColoring(5) then opens key 5 with mask 2; the
+  // grid's own sheet launcher opens key 5 blank.
+  struct Case {
+    const char* what;
+    std::function<void(LauncherTest&)> launch;
+    int mask;
+  };
+  const Case cases[] = {
+      {"LoadColoring", [](LauncherTest& t) { t.Launcher<LoadColoring>().LoadGame(5); }, 2},
+      {"the grid's blank sheet", [](LauncherTest& t) { t.Launcher<LoadBlankSheet>().LoadGame(5); }, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenList({{}, {}, {800, 600}});
+    List().LoadGame(2);
+    EXPECT_EQ(ColoringBookManager::maskTexIndex, 2);
+    Active();
+    OpenList({{}, {}, {800, 600}});
+    c.launch(*this);
+    EXPECT_EQ(ColoringBookManager::ID, "ColoringList5");
+    EXPECT_EQ(ColoringBookManager::maskTexIndex, c.mask);
+    EXPECT_EQ(Active(), "PaintScene");
+  }
 }
 
 TEST_F(LauncherTest, IndicesWithoutAnItemOrLineArtOpenABlankSheetAndLog) {
@@ -140,6 +156,11 @@ TEST_F(LauncherTest, ThePlayersOwnPicturesOpenUnderTheirFileKeys) {
   Launcher<LoadColoring>().itemKeys = {"ColoringListfile:a.png"};
   Launcher<LoadColoring>().LoadGame(0);
   EXPECT_EQ(ColoringBookManager::ID, "ColoringListfile:a.png");
+  Active();
+  OpenList(ItemSpecs(1));
+  Launcher<LoadBlankSheet>().itemKeys = {"ColoringListfile:b.png"};
+  Launcher<LoadBlankSheet>().LoadGame(0);
+  EXPECT_EQ(ColoringBookManager::ID, "ColoringListfile:b.png");
 }
 
 }  // namespace
