@@ -98,7 +98,7 @@ TEST_F(CaptureDriver, TheKeepButtonKeepsThePictureAloneAndTheFlashStaysOutOfTheC
   RunResult r = Run(R"(kept
 picture ColoringList0 0
 scene PaintScene
-frames 1
+frames 15
 set paintColor 255 0 0 255
 set brushSize 40
 paint down 100 300
