@@ -116,7 +116,7 @@ TEST_F(StoreBusyTest, TheFrameLoopRetriesALittleLater) {
   other.Exec("COMMIT");
   Engine::Step(0.1);
   for (double t = 0; t < Preferences::kRetrySeconds + 0.1; t += 0.1) Engine::Step(0.1);
-  EXPECT_TRUE(Logged("written")) << "the log says the kept writes are saved";
+  EXPECT_TRUE(Logged("are written now")) << "the log says the kept writes are saved";
   Engine::Shutdown();
   ExpectAllWritten();
 }
