@@ -137,6 +137,17 @@ Preferences::Base64Read DecodeText(size_t chars, const ReadChars& read,
   return out ? R::Done : R::Refused;
 }
 
+// UTF-16 code units (the low byte at kLow) to one byte each: the character when it is below
+// 256, else one that is not base64. Constant offsets and unaliased pointers let the
+// compiler vectorise it (a UTF-16 picture is 6 MB of units).
+template <int kLow>
+void NarrowUtf16(const unsigned char* __restrict in, char* __restrict out, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char lo = in[2 * i + kLow], hi = in[2 * i + 1 - kLow];
+    out[i] = hi == 0 ? static_cast<char>(lo) : '\x01';
+  }
+}
+
 // The text value in `row`, read as raw bytes through an incremental blob handle: one byte a
 // character in a UTF-8 store, two in a UTF-16 one (whose low byte is the character when the
 // high one is zero; any other character cannot be base64 and becomes one that is not).
@@ -151,7 +162,7 @@ Preferences::Base64Read StreamBase64(Store& store, sqlite3_int64 row,
   }
   const auto bytes = static_cast<size_t>(sqlite3_blob_bytes(blob));
   const bool wide = store.encoding != TextEncoding::Utf8;
-  const size_t low = store.encoding == TextEncoding::Utf16be ? 1 : 0;
+  const bool bigEndian = store.encoding == TextEncoding::Utf16be;
   std::string narrow;
   std::string raw;
   const ReadChars read = [&](size_t at, size_t n, std::string_view& piece) {
@@ -163,10 +174,10 @@ Preferences::Base64Read StreamBase64(Store& store, sqlite3_int64 row,
       if (raw.size() < 2 * n) raw.resize(2 * n);
       if (sqlite3_blob_read(blob, raw.data(), static_cast<int>(2 * n), static_cast<int>(2 * at)) != SQLITE_OK)
         return false;
-      for (size_t i = 0; i < n; ++i) {
-        const char lo = raw[2 * i + low], hi = raw[2 * i + 1 - low];
-        narrow[i] = hi == 0 ? lo : '\x01';
-      }
+      if (bigEndian)
+        NarrowUtf16<1>(reinterpret_cast<const unsigned char*>(raw.data()), narrow.data(), n);
+      else
+        NarrowUtf16<0>(reinterpret_cast<const unsigned char*>(raw.data()), narrow.data(), n);
     }
     piece = std::string_view(narrow.data(), n);
     return true;
