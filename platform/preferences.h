@@ -46,7 +46,8 @@ class Preferences {
   // `destination` hands out for the decoded size (nullptr refuses it), reading the text piece
   // by piece: neither the text nor a copy of it is ever held whole. `destination` must not
   // touch the store. Invalid: the text is not canonical base64 (what was handed out is then
-  // partly written).
+  // partly written), whether or not `destination` took its size; Refused: it is base64 of a
+  // size `destination` refused. An unsaved write of `key` is what is read.
   enum class Base64Read { Absent, Refused, Invalid, Done };
   static Base64Read ReadBase64(const std::string& key, const std::function<uint8_t*(size_t)>& destination);
   static void DeleteKey(const std::string& key);
