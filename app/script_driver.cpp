@@ -440,8 +440,9 @@ int Run(const RunOptions& o) {
   SceneManager::Get().Reset();
   Engine::Shutdown();
   // The sound and music toggles store their settings without forcing a save, trusting the
-  // store to be written when the game ends; Close alone would drop them.
-  if (storageReady) Preferences::Save();
+  // store to be written when the game ends; Close alone would drop them. This also writes
+  // a picture that a save during the game kept back because the store was locked.
+  if (storageReady) Preferences::SaveAtExit();
   Preferences::Close();
   return status;
 }

@@ -3,12 +3,14 @@
 // one back. The save runs in a folder under $TMPDIR (else /tmp): point TMPDIR at the disk
 // you mean to measure, since fsync on a RAM disk costs nothing.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "platform/base64.h"
 #include "platform/log.h"
@@ -54,13 +56,22 @@ void BM_Base64Decode(benchmark::State& state) {
 }
 BENCHMARK(BM_Base64Decode)->Unit(benchmark::kMillisecond);
 
-// A store in a fresh temporary folder holding 30 pictures, removed afterwards.
+// A store in a fresh temporary folder holding 30 pictures, removed afterwards. `encoding`
+// names the text encoding of the new file, as another program may have made it.
 class PictureStore {
  public:
-  explicit PictureStore(int pageSize) {
+  explicit PictureStore(int pageSize, const char* encoding = "UTF-8") {
     std::string pattern = (std::filesystem::temp_directory_path() / "coloring-bench-XXXXXX").string();
     dir_ = mkdtemp(pattern.data()) ? pattern : "";
     platform::Log::SetQuiet(true);
+    sqlite3* db = nullptr;
+    if (!dir_.empty() && sqlite3_open((dir_ + "/preferences.db").c_str(), &db) == SQLITE_OK)
+      sqlite3_exec(db,
+                   (std::string("PRAGMA encoding='") + encoding +
+                    "'; CREATE TABLE preferences(key TEXT PRIMARY KEY, value)")
+                       .c_str(),
+                   nullptr, nullptr, nullptr);
+    sqlite3_close(db);
     Preferences::Open(dir_, pageSize);
     for (int i = 0; i < kOtherPictures; ++i) {
       PageBuffer picture = NoisePicture(100 + i);
@@ -100,7 +111,12 @@ void BM_PreferencesSave(benchmark::State& state) {
   const std::string key = std::string(platform::prefkeys::kUnchosenPicture.name);
   size_t n = 0;
   for (auto _ : state) {
-    Preferences::SetString(key, texts[n++ % 2]);
+    // The game hands over a freshly encoded text it no longer needs (SaveImage passes
+    // Base64Encode's result): a copy made outside the timing, moved in.
+    state.PauseTiming();
+    std::string text = texts[n++ % 2];
+    state.ResumeTiming();
+    Preferences::SetString(key, std::move(text));
     Preferences::Save();
   }
 }
@@ -127,5 +143,24 @@ void BM_PreferencesLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PreferencesLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Loading one stored picture the way the canvas does: read piece by piece and decoded
+// straight into the picture's memory. Arg: 0 a UTF-8 store, 1 a UTF-16le one.
+void BM_PreferencesReadPicture(benchmark::State& state) {
+  PictureStore store(Preferences::kDefaultPageSize, state.range(0) ? "UTF-16le" : "UTF-8");
+  if (!store.ok()) {
+    state.SkipWithError("cannot open a store in the temp folder");
+    return;
+  }
+  const std::string key = platform::prefkeys::PictureKey(kOtherPictures / 2);
+  PageBuffer picture = PageBuffer::Uninitialized(kPictureBytes);
+  for (auto _ : state) {
+    auto read =
+        Preferences::ReadBase64(key, [&](size_t n) { return n == kPictureBytes ? picture.data() : nullptr; });
+    if (read != Preferences::Base64Read::Done) state.SkipWithError("stored picture is missing");
+    benchmark::DoNotOptimize(picture.data());
+  }
+}
+BENCHMARK(BM_PreferencesReadPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

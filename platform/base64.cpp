@@ -10,6 +10,7 @@
 // multiple of four, "=" anywhere but the last one or two places) is refused.
 #include "platform/base64.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -145,6 +146,69 @@ std::optional<PageBuffer> Base64Decode(std::string_view text) {
   PageBuffer out = PageBuffer::Uninitialized(Base64DecodedSize(text));
   if (!Base64DecodeInto(text, out.data(), out.size())) return std::nullopt;
   return out;
+}
+
+std::optional<size_t> Base64DecodedSizeFromEnd(size_t length, std::string_view lastQuad) {
+  if (length % 4 != 0) return std::nullopt;
+  if (length == 0) return lastQuad.empty() ? std::optional<size_t>(0) : std::nullopt;
+  if (lastQuad.size() != 4) return std::nullopt;
+  // "xxxx", "xxx=" or "xx==" with x from the alphabet; Base64DecodeInto checks the rest.
+  auto letter = [](char c) { return SextetOf(c) >= 0; };
+  const size_t padding = lastQuad[3] != '=' ? 0 : lastQuad[2] != '=' ? 1 : 2;
+  for (size_t i = 0; i < 4 - padding; ++i)
+    if (!letter(lastQuad[i])) return std::nullopt;
+  return length / 4 * 3 - padding;
+}
+
+bool Base64PieceDecoder::DecodeQuads(std::string_view quads) {
+  // A check-only decoder decodes in chunks into a small scratch buffer.
+  constexpr size_t kCheckChunk = 16 * 1024;
+  while (!quads.empty()) {
+    if (ended_) return Fail();  // text after the padding
+    const std::string_view chunk = quads.substr(0, out_ ? quads.size() : kCheckChunk);
+    quads.remove_prefix(chunk.size());
+    const size_t n = Base64DecodedSize(chunk);
+    uint8_t* into = nullptr;
+    if (out_) {
+      if (n > size_ - written_) return Fail();
+      into = out_ + written_;
+    } else {
+      scratch_.resize(kCheckChunk / 4 * 3);
+      into = scratch_.data();
+    }
+    if (!Base64DecodeInto(chunk, into, n)) return Fail();
+    written_ += n;
+    ended_ = chunk.back() == '=';
+  }
+  return true;
+}
+
+bool Base64PieceDecoder::Add(std::string_view piece) {
+  if (failed_) return false;
+  if (piece.empty()) return true;
+  if (carried_ > 0) {
+    const size_t take = std::min(4 - carried_, piece.size());
+    std::memcpy(carry_ + carried_, piece.data(), take);
+    carried_ += take;
+    piece.remove_prefix(take);
+    if (carried_ < 4) return true;
+    carried_ = 0;
+    if (!DecodeQuads(std::string_view(carry_, 4))) return false;
+  }
+  const size_t whole = piece.size() / 4 * 4;
+  if (!DecodeQuads(piece.substr(0, whole))) return false;
+  carried_ = piece.size() - whole;
+  if (carried_ > 0) std::memcpy(carry_, piece.data() + whole, carried_);
+  return true;
+}
+
+bool Base64PieceDecoder::Finish() const { return !failed_ && carried_ == 0 && (!out_ || written_ == size_); }
+
+bool Base64DecodePieces(std::span<const std::string_view> pieces, uint8_t* out, size_t size) {
+  Base64PieceDecoder decoder(out, size);
+  for (std::string_view piece : pieces)
+    if (!decoder.Add(piece)) return false;
+  return decoder.Finish();
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/net/http.h"
 #include "platform/png_write_queue.h"
+#include "platform/preferences.h"
 #include "platform/scene.h"
 #include "platform/task_scheduler.h"
 #include "platform/time.h"
@@ -156,6 +157,8 @@ bool Engine::Step(double delta, Redraw redraw) {
   tasks.ResumeFrameTasks();
   LateUpdatePass();
   Audio::Update();
+  // A save that found the store locked (another copy of the game saving) is tried again.
+  Log::Guarded("Preferences", [] { Preferences::RetryDeferredSave(Time::unscaledTime()); });
 
   Device* device = CurrentDevice();
   bool draw = device != nullptr;

@@ -5,7 +5,8 @@
 //   4. UiEvents::Process (button clicks)
 //   5. Update, then HTTP transfers advance (Http::Poll), then tasks waiting for the next
 //      frame, for time or for a request
-//   6. LateUpdate, then the audio layer applies changed volumes (Audio::Update)
+//   6. LateUpdate, then the audio layer applies changed volumes (Audio::Update), then a
+//      save that found the store locked is retried when due (Preferences::RetryDeferredSave)
 //   7. Render, then tasks waiting for the end of the frame, then Present (with
 //      Redraw::WhenChanged both only when something would look different)
 //   8. destroyed objects are collected, a requested scene load takes effect

@@ -5,8 +5,20 @@
 // that was cut off, so a process killed at any moment leaves the last committed picture
 // whole (PLATFORM-NOTES.md, "SQLite as the preference store": 0 torn values in 300 kills).
 //
-// Writes are batched: the first write after a Save() opens a transaction and Save()
-// commits it. Reads on the same connection see the uncommitted writes.
+// Writes are batched in memory, the last write of each key only, and Save() writes them in
+// one transaction; reads answer them until then. The write lock is held only inside Save(),
+// so another copy of the game (or a tool) can write between our saves.
+//
+// A store another connection holds locked: Save() waits a short busy time-out (kSaveWaitMs),
+// then keeps its writes. The frame loop tries again every kRetrySeconds with an even
+// shorter wait, the next Save() tries too, and the save at exit waits up to kExitWaitMs.
+// Only a failure that is not a lock (a full disk, a read-only file) drops the batch: saving
+// part of it could leave a picture without the counter written with it.
+//
+// Text encoding: a store file can be UTF-16 (PRAGMA encoding is fixed by whoever created
+// it), and SQLite keeps its text values in that encoding. Values are bound and read as
+// UTF-8 through SQLite's conversions; the piecewise picture reader reads the raw UTF-16
+// and takes the low byte of each character.
 //
 // Opening never fails from the caller's side. A file SQLite reads as damaged is renamed to
 // "preferences.db.broken-<unix time>" (its -wal and -shm beside it, renamed the same way)
@@ -14,7 +26,6 @@
 // game runs on an in-memory database and says so in the log. The old file is never deleted.
 #include "platform/preferences.h"
 
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,65 +33,17 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <limits>
-#include <memory>
-#include <mutex>
 
-#include "platform/base64.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/preferences_store.h"
 
 namespace platform {
+using namespace prefstore;
+
 namespace {
 
 constexpr const char* kFileName = "preferences.db";
-
-// One open database with its prepared statements.
-struct Store {
-  sqlite3* db = nullptr;
-  std::string file;  // empty for the in-memory fallback
-  sqlite3_stmt* select = nullptr;
-  sqlite3_stmt* has = nullptr;
-  sqlite3_stmt* locate = nullptr;  // the row and type of a value, without reading it
-  sqlite3_stmt* upsert = nullptr;
-  sqlite3_stmt* remove = nullptr;
-  sqlite3_stmt* begin = nullptr;
-  sqlite3_stmt* commit = nullptr;
-  sqlite3_stmt* rollback = nullptr;
-  // A write of the open batch failed: Save() drops the batch instead of committing part of
-  // it (a picture without its counter, say).
-  bool batchFailed = false;
-
-  Store() = default;
-  Store(const Store&) = delete;
-  Store& operator=(const Store&) = delete;
-  ~Store() {
-    for (sqlite3_stmt* s : {select, has, locate, upsert, remove, begin, commit, rollback})
-      sqlite3_finalize(s);
-    sqlite3_close_v2(db);
-  }
-  bool InTransaction() const { return sqlite3_get_autocommit(db) == 0; }
-  std::string Error() const { return sqlite3_errmsg(db); }
-};
-
-struct State {
-  std::mutex mutex;
-  std::unique_ptr<Store> store;
-  bool opened = false;  // Open() ran (the store may still be null if even memory failed)
-};
-
-State& TheState() {
-  static State state;
-  return state;
-}
-
-// Steps a statement once and resets it, so that no statement keeps a read open.
-int StepOnce(sqlite3_stmt* s) {
-  int rc = sqlite3_step(s);
-  sqlite3_reset(s);
-  sqlite3_clear_bindings(s);
-  return rc;
-}
 
 struct OpenResult {
   std::unique_ptr<Store> store;
@@ -128,7 +91,7 @@ OpenResult TryOpen(const std::string& file, int pageSize) {
   // Closing a connection normally checkpoints the -wal into the file and deletes it; for a
   // store that fails the checks below that would rewrite or delete what must be kept.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  sqlite3_busy_timeout(db, 200);  // another copy of the game briefly holding the lock
+  sqlite3_busy_timeout(db, kSaveWaitMs);  // another copy of the game briefly holding the lock
 
   // Nothing may write to the file before it has passed the checks: a broken store is
   // moved aside byte for byte. page_size takes effect when the first table is created.
@@ -142,6 +105,10 @@ OpenResult TryOpen(const std::string& file, int pageSize) {
   rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, value)", nullptr,
                     nullptr, nullptr);
   if (rc != SQLITE_OK) return Fail(std::move(store), rc, "");
+  if ((rc = PragmaText(db, "PRAGMA encoding", answer)) != SQLITE_OK) return Fail(std::move(store), rc, "");
+  store->encoding = answer == "UTF-16le"   ? TextEncoding::Utf16le
+                    : answer == "UTF-16be" ? TextEncoding::Utf16be
+                                           : TextEncoding::Utf8;
 
   struct {
     sqlite3_stmt** target;
@@ -155,7 +122,8 @@ OpenResult TryOpen(const std::string& file, int pageSize) {
        "INSERT INTO preferences(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET "
        "value=excluded.value"},
       {&store->remove, "DELETE FROM preferences WHERE key=?1"},
-      {&store->begin, "BEGIN"},
+      // IMMEDIATE: the write lock is taken (or waited for) at the start, not half-way.
+      {&store->begin, "BEGIN IMMEDIATE"},
       {&store->commit, "COMMIT"},
       {&store->rollback, "ROLLBACK"},
   };
@@ -255,9 +223,9 @@ std::unique_ptr<Store> OpenStore(const std::string& dir, int pageSize) {
   return OpenInMemory("cannot create " + file + ": " + fresh.message);
 }
 
-// The open store, opening the one in the data folder on first use; null only when not even
-// an in-memory database could be made.
-Store* Current(State& state) {
+}  // namespace
+
+Store* prefstore::Current(State& state) {
   if (!state.opened) {
     state.opened = true;
     state.store = OpenStore(Files::DataDir(), Preferences::kDefaultPageSize);
@@ -265,49 +233,71 @@ Store* Current(State& state) {
   return state.store.get();
 }
 
-void BeginIfNeeded(Store& store) {
-  if (store.InTransaction()) return;
-  // Without the transaction the write still happens, committed on its own.
-  if (int rc = StepOnce(store.begin); rc != SQLITE_DONE)
-    Log::Error("cannot start a preference transaction: " + store.Error());
+namespace {
+
+// Closes the open store, dropping what it had not saved; writes that a locked store kept
+// back are named in the log (unsaved writes are otherwise dropped quietly, as Close says).
+void DropStore(State& state) {
+  if (state.store && state.store->deferred && !state.store->pending.empty())
+    Log::Error("preferences lost: the store stayed locked, " + std::to_string(state.store->pending.size()) +
+               " kept writes were never written");
+  state.store.reset();
 }
 
-void Write(Store& store, sqlite3_stmt* statement, const std::string& key) {
-  int rc = StepOnce(statement);
-  if (rc == SQLITE_DONE) return;
-  Log::Error("cannot store preference " + key + ", the next save is dropped: " + store.Error());
-  store.batchFailed = true;
-}
+bool IsLock(int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
 
-void Rollback(Store& store) {
-  // SQLite rolls back by itself after some errors (disk full); after the others the
-  // transaction is still open and would swallow every later write.
-  if (store.InTransaction()) StepOnce(store.rollback);
-  store.batchFailed = false;
-}
-
-void BindKey(sqlite3_stmt* s, const std::string& key) {
-  sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-}
-
-// Runs the select for `key` and hands the value to `read` while the row is current.
-template <typename T, typename Read>
-std::optional<T> ReadValue(const std::string& key, Read read) {
-  State& state = TheState();
-  std::lock_guard lock(state.mutex);
-  Store* store = Current(state);
-  if (!store) return std::nullopt;
-  BindKey(store->select, key);
-  int rc = sqlite3_step(store->select);
-  std::optional<T> result;
-  if (rc == SQLITE_ROW) {
-    result = read(store->select);
-  } else if (rc != SQLITE_DONE) {
-    Log::Error("cannot read preference " + key + ": " + store->Error());
+// Writes `store.pending` in one transaction, waiting up to `waitMs` for the write lock.
+// SQLITE_OK empties `pending`; otherwise the transaction is rolled back, `pending` is left
+// as it was, and the first failure's code and `message` are returned.
+int WritePending(Store& store, int waitMs, std::string& message) {
+  if (store.pending.empty()) return SQLITE_OK;
+  sqlite3_busy_timeout(store.db, waitMs);
+  int rc = StepOnce(store.begin);
+  if (rc != SQLITE_DONE) message = store.Error();
+  for (auto it = store.pending.begin(); rc == SQLITE_DONE && it != store.pending.end(); ++it) {
+    const PendingWrite& write = it->second;
+    sqlite3_stmt* st = write.kind == PendingWrite::Kind::Deleted ? store.remove : store.upsert;
+    BindKey(st, it->first);
+    if (write.kind == PendingWrite::Kind::Int) {
+      sqlite3_bind_int64(st, 2, write.number);
+    } else if (write.kind == PendingWrite::Kind::Text) {
+      // SQLITE_STATIC: the text stays alive until the step has copied it into the pages.
+      sqlite3_bind_text64(st, 2, write.text.data(), write.text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    if ((rc = StepOnce(st)) != SQLITE_DONE) message = "preference " + it->first + ": " + store.Error();
   }
-  sqlite3_reset(store->select);
-  sqlite3_clear_bindings(store->select);
-  return result;
+  if (rc == SQLITE_DONE && (rc = StepOnce(store.commit)) != SQLITE_DONE) message = store.Error();
+  if (rc == SQLITE_DONE) {
+    store.pending.clear();
+    rc = SQLITE_OK;
+  } else if (store.InTransaction()) {
+    // SQLite rolls back by itself after some errors (disk full); after the others the
+    // transaction is still open and would swallow every later write.
+    StepOnce(store.rollback);
+  }
+  sqlite3_busy_timeout(store.db, kSaveWaitMs);
+  return rc;
+}
+
+// One save: written, kept for later because the store is locked, or dropped.
+void SaveWithin(Store& store, int waitMs) {
+  std::string message;
+  const int rc = WritePending(store, waitMs, message);
+  if (rc == SQLITE_OK) {
+    if (store.deferred) Log::Info("preferences kept while the store was locked are written now");
+    store.deferred = false;
+    store.retryAt.reset();
+  } else if (IsLock(rc)) {
+    if (!store.deferred)
+      Log::Error("preference store is busy (" + message + "): " + std::to_string(store.pending.size()) +
+                 " unsaved writes kept, to be written at the next chance");
+    store.deferred = true;
+  } else {
+    Log::Error("cannot save preferences, the unsaved changes are dropped: " + message);
+    store.pending.clear();
+    store.deferred = false;
+    store.retryAt.reset();
+  }
 }
 
 }  // namespace
@@ -317,7 +307,7 @@ void Preferences::Open(const std::string& dir) { Open(dir, kDefaultPageSize); }
 void Preferences::Open(const std::string& dir, int newStorePageSize) {
   State& state = TheState();
   std::lock_guard lock(state.mutex);
-  state.store.reset();  // rolls back what the old store had not saved
+  DropStore(state);  // what the old store had not saved is dropped
   state.opened = true;
   state.store = OpenStore(dir, newStorePageSize);
 }
@@ -325,162 +315,34 @@ void Preferences::Open(const std::string& dir, int newStorePageSize) {
 void Preferences::Close() {
   State& state = TheState();
   std::lock_guard lock(state.mutex);
-  state.store.reset();
+  DropStore(state);
   state.opened = false;
-}
-
-bool Preferences::HasKey(const std::string& key) {
-  State& state = TheState();
-  std::lock_guard lock(state.mutex);
-  Store* store = Current(state);
-  if (!store) return false;
-  BindKey(store->has, key);
-  int rc = StepOnce(store->has);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-    Log::Error("cannot read preference " + key + ": " + store->Error());
-  return rc == SQLITE_ROW;
-}
-
-namespace {
-// One write of the open batch: `statement` with the key bound, and whatever `bindValue` binds.
-template <class Bind>
-void WriteEntry(sqlite3_stmt* Store::*statement, const std::string& key, Bind&& bindValue) {
-  State& state = TheState();
-  std::lock_guard lock(state.mutex);
-  Store* store = Current(state);
-  if (!store) return;
-  BeginIfNeeded(*store);
-  sqlite3_stmt* st = store->*statement;
-  BindKey(st, key);
-  bindValue(st);
-  Write(*store, st, key);
-}
-}  // namespace
-
-void Preferences::SetInt(const std::string& key, int value) {
-  WriteEntry(&Store::upsert, key, [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 2, value); });
-}
-
-void Preferences::SetString(const std::string& key, const std::string& value) {
-  WriteEntry(&Store::upsert, key, [&](sqlite3_stmt* st) {
-    // SQLITE_STATIC: the value stays alive until the step has copied it into the page.
-    sqlite3_bind_text64(st, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
-  });
-}
-
-void Preferences::DeleteKey(const std::string& key) {
-  WriteEntry(&Store::remove, key, [](sqlite3_stmt*) {});
-}
-
-std::optional<int> Preferences::FindInt(const std::string& key) {
-  return ReadValue<int>(key, [](sqlite3_stmt* s) -> std::optional<int> {
-    if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) return std::nullopt;
-    sqlite3_int64 v = sqlite3_column_int64(s, 0);
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
-    return static_cast<int>(v);
-  });
-}
-
-std::optional<std::string> Preferences::FindString(const std::string& key) {
-  return ReadValue<std::string>(key, [](sqlite3_stmt* s) -> std::optional<std::string> {
-    if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return std::nullopt;
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
-  });
-}
-
-namespace {
-
-// The text is read in pieces of this many bytes (a multiple of 4: whole base64 quads), so a
-// 3 MB picture never exists as a whole copy in memory: sqlite3_column_text would assemble one
-// in a fresh allocation, and that memory's page faults cost more than the read itself.
-constexpr int kPiece = 64 * 1024;
-
-Preferences::Base64Read StreamBase64(Store& store, sqlite3_int64 row,
-                                     const std::function<uint8_t*(size_t)>& destination) {
-  using R = Preferences::Base64Read;
-  sqlite3_blob* blob = nullptr;
-  if (sqlite3_blob_open(store.db, "main", "preferences", "value", row, 0, &blob) != SQLITE_OK) {
-    Log::Error("cannot read a stored picture: " + store.Error());
-    sqlite3_blob_close(blob);
-    return R::Absent;
-  }
-  const int length = sqlite3_blob_bytes(blob);
-  R result = R::Done;
-  std::string piece(static_cast<size_t>(std::min(length, kPiece)), '\0');
-  size_t padding = 0;
-  uint8_t* out = nullptr;
-  if (length % 4 != 0) {
-    result = R::Invalid;
-  } else if (length > 0) {
-    char tail[4];
-    if (sqlite3_blob_read(blob, tail, 4, length - 4) != SQLITE_OK) result = R::Invalid;
-    padding = tail[3] == '=' ? (tail[2] == '=' ? 2 : 1) : 0;
-  }
-  if (result == R::Done) {
-    out = destination(static_cast<size_t>(length) / 4 * 3 - padding);
-    if (!out) result = R::Refused;
-  }
-  for (int at = 0; result == R::Done && at < length; at += kPiece) {
-    const int n = std::min(kPiece, length - at);
-    const bool last = at + n == length;
-    if (sqlite3_blob_read(blob, piece.data(), n, at) != SQLITE_OK) {
-      result = R::Invalid;
-      break;
-    }
-    const std::string_view text(piece.data(), static_cast<size_t>(n));
-    // Padding belongs to the last quad of the whole text only.
-    const size_t bytes = static_cast<size_t>(n) / 4 * 3 - (last ? padding : 0);
-    if ((!last && text.back() == '=') ||
-        !Base64DecodeInto(text, out + static_cast<size_t>(at) / 4 * 3, bytes))
-      result = R::Invalid;
-  }
-  sqlite3_blob_close(blob);
-  return result;
-}
-
-}  // namespace
-
-Preferences::Base64Read Preferences::ReadBase64(const std::string& key,
-                                                const std::function<uint8_t*(size_t)>& destination) {
-  State& state = TheState();
-  std::lock_guard lock(state.mutex);
-  Store* store = Current(state);
-  if (!store) return Base64Read::Absent;
-  BindKey(store->locate, key);
-  const int rc = sqlite3_step(store->locate);
-  const bool found = rc == SQLITE_ROW && sqlite3_column_int(store->locate, 1) == 1;
-  const sqlite3_int64 row = found ? sqlite3_column_int64(store->locate, 0) : 0;
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-    Log::Error("cannot read preference " + key + ": " + store->Error());
-  sqlite3_reset(store->locate);
-  sqlite3_clear_bindings(store->locate);
-  return found ? StreamBase64(*store, row, destination) : Base64Read::Absent;
-}
-
-int Preferences::GetInt(const std::string& key, int defaultValue) {
-  return FindInt(key).value_or(defaultValue);
-}
-
-std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) {
-  std::optional<std::string> value = FindString(key);
-  return value ? std::move(*value) : defaultValue;
 }
 
 void Preferences::Save() {
   State& state = TheState();
   std::lock_guard lock(state.mutex);
-  Store* store = Current(state);
-  if (!store) return;
-  if (store->batchFailed) {
-    Log::Error("preferences not saved: a write since the last save failed, its batch is dropped");
-    Rollback(*store);
+  if (Store* store = Current(state)) SaveWithin(*store, kSaveWaitMs);
+}
+
+void Preferences::SaveAtExit() {
+  State& state = TheState();
+  std::lock_guard lock(state.mutex);
+  if (Store* store = Current(state)) SaveWithin(*store, kExitWaitMs);
+}
+
+void Preferences::RetryDeferredSave(double now) {
+  State& state = TheState();
+  std::lock_guard lock(state.mutex);
+  Store* store = state.store.get();  // never opens a store: there is nothing to retry then
+  if (!store || !store->deferred) return;
+  if (!store->retryAt) {
+    store->retryAt = now + kRetrySeconds;
     return;
   }
-  if (!store->InTransaction()) return;
-  if (StepOnce(store->commit) == SQLITE_DONE) return;
-  Log::Error("cannot save preferences, the unsaved changes are dropped: " + store->Error());
-  Rollback(*store);
+  if (now < *store->retryAt) return;
+  SaveWithin(*store, kRetryWaitMs);
+  if (store->deferred) store->retryAt = now + kRetrySeconds;
 }
 
 bool Preferences::persistent() {

@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <algorithm>
 
 #include "canvas_fixture.h"
@@ -130,13 +132,26 @@ TEST_F(CanvasTest, LeavingByAnotherWayThanHomeStoresNothing) {
 TEST_F(CanvasTest, UnusableStoredValuesOpenWhiteAndStayUntouched) {
   const std::vector<uint8_t> small(800 * 600 * 4, 7);  // its line art changed size
   const std::vector<uint8_t> tiny(5, 1);
-  const std::string cases[] = {
-      "not base64 at all!",
-      Base64Encode(small.data(), small.size()),
-      Base64Encode(tiny.data(), tiny.size()),
-      "",
+  std::string pictureWithSpace = Base64Encode(small.data(), small.size());
+  pictureWithSpace[1000] = ' ';
+  const struct {
+    std::string value;
+    const char* reason;  // in the log line
+  } cases[] = {
+      {"not base64 at all!", "not base64"},
+      {Base64Encode(small.data(), small.size()), "1920000 bytes, expected 2359296"},
+      {Base64Encode(tiny.data(), tiny.size()), "5 bytes, expected"},
+      {"", "0 bytes, expected"},
+      // Padding alone or in the wrong place, and white space: not a short picture.
+      {"====", "not base64"},
+      {"=", "not base64"},
+      {"==", "not base64"},
+      {"a===", "not base64"},
+      {"YWJj\n", "not base64"},
+      {"YWJ jYWJ", "not base64"},
+      {pictureWithSpace, "not base64"},
   };
-  for (const std::string& value : cases) {
+  for (const auto& [value, reason] : cases) {
     Preferences::SetString("ColoringList7", value);
     Preferences::Save();
     Log::ClearCaptured();
@@ -149,6 +164,12 @@ TEST_F(CanvasTest, UnusableStoredValuesOpenWhiteAndStayUntouched) {
                       [](const std::string& l) { return l.find("ColoringList7") != std::string::npos; }),
         1)
         << "one line naming the key for a value of " << value.size() << " characters";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& l) {
+                              return l.find("ColoringList7") != std::string::npos &&
+                                     l.find(reason) != std::string::npos;
+                            }))
+        << "the line says " << reason << " for " << testing::PrintToString(value.substr(0, 12));
     EXPECT_EQ(Preferences::FindString("ColoringList7"), value) << "left as it was";
 
     // Storing a new picture under the key replaces it.
@@ -157,6 +178,37 @@ TEST_F(CanvasTest, UnusableStoredValuesOpenWhiteAndStayUntouched) {
     Frames(1);
     EXPECT_EQ(Preferences::FindString("ColoringList7")->size(), 3145728u);
   }
+}
+
+// Another copy of the game (or a tool) holds the store while the player goes home: the
+// picture is not lost. Reopened at once it comes back, and it reaches the file a moment
+// after the lock is released, with no further save from the canvas.
+TEST_F(CanvasTest, HomeWhileTheStoreIsLockedKeepsThePicture) {
+  ColoringBookManager& c = Open("ColoringList8");
+  Stroke(100, 100, 300, 100);
+  const auto shown = Picture();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "preferences.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  c.OnHomeButtonClicked();
+  Frames(1);
+
+  Open("ColoringList8");
+  EXPECT_EQ(Picture(), shown) << "reopened while the store is still locked";
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  Frames(static_cast<int>(2 * 60 * Preferences::kRetrySeconds));
+  // What another connection now reads from the file.
+  sqlite3_stmt* select = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM preferences WHERE key='ColoringList8'", -1, &select,
+                               nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(select), SQLITE_ROW);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+  auto decoded = Base64Decode(std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(select, 0))));
+  sqlite3_finalize(select);
+  sqlite3_close(other);
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_TRUE(std::equal(decoded->begin(), decoded->end(), shown.begin(), shown.end()));
 }
 
 TEST_F(CanvasTest, HistoryMemoryFollowsWhatChanged) {

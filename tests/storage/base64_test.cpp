@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -157,30 +158,36 @@ TEST(Base64, AcceptsNonZeroTrailingBits) {
   EXPECT_EQ(DecodeToString("QUJ="), "AB");
 }
 
+// Short texts of three kinds in turn: mostly valid, broken anywhere, or of plain noise.
+std::string GeneratedText(std::mt19937& rng, int round) {
+  auto pick = [&](std::string_view from) { return from[rng() % from.size()]; };
+  std::string text;
+  switch (round % 3) {
+    case 0: {  // valid text, then a few characters replaced by any byte at all
+      std::vector<uint8_t> bytes = RandomBytes(rng, rng() % 40);
+      text = Base64Encode(bytes.data(), bytes.size());
+      for (int n = rng() % 3; n > 0 && !text.empty(); --n)
+        text[rng() % text.size()] = static_cast<char>(rng());
+      break;
+    }
+    case 1: {  // alphabet and padding in any order
+      size_t size = (rng() % 6) * 4;
+      for (size_t i = 0; i < size; ++i) text += pick(rng() % 8 ? kAlphabet : "=");
+      break;
+    }
+    default: {  // alphabet with a random padding tail, so most are valid
+      size_t size = (rng() % 6 + 1) * 4;
+      for (size_t i = 0; i < size; ++i) text += pick(kAlphabet);
+      for (size_t pad = rng() % 3; pad > 0; --pad) text[size - pad] = '=';
+    }
+  }
+  return text;
+}
+
 TEST(Base64, AgreesWithTheSlowDecoderOnGeneratedText) {
   std::mt19937 rng(2024);
-  auto pick = [&](std::string_view from) { return from[rng() % from.size()]; };
   for (int round = 0; round < 3000; ++round) {
-    std::string text;
-    switch (round % 3) {
-      case 0: {  // valid text, then a few characters replaced by any byte at all
-        std::vector<uint8_t> bytes = RandomBytes(rng, rng() % 40);
-        text = Base64Encode(bytes.data(), bytes.size());
-        for (int n = rng() % 3; n > 0 && !text.empty(); --n)
-          text[rng() % text.size()] = static_cast<char>(rng());
-        break;
-      }
-      case 1: {  // alphabet and padding in any order
-        size_t size = (rng() % 6) * 4;
-        for (size_t i = 0; i < size; ++i) text += pick(rng() % 8 ? kAlphabet : "=");
-        break;
-      }
-      default: {  // alphabet with a random padding tail, so most are valid
-        size_t size = (rng() % 6 + 1) * 4;
-        for (size_t i = 0; i < size; ++i) text += pick(kAlphabet);
-        for (size_t pad = rng() % 3; pad > 0; --pad) text[size - pad] = '=';
-      }
-    }
+    std::string text = GeneratedText(rng, round);
     SCOPED_TRACE(testing::PrintToString(text));
     auto expected = SlowDecode(text);
     auto actual = DecodeExact(text);
@@ -190,6 +197,99 @@ TEST(Base64, AgreesWithTheSlowDecoderOnGeneratedText) {
       EXPECT_EQ(Base64DecodedSize(text), expected->size());
     }
   }
+}
+
+// The size a piecewise reader takes from a text's length and last quad before reading the
+// rest: right for every valid text, and never given for an ending no valid text has.
+std::optional<size_t> SizeFromEnd(std::string_view text) {
+  return Base64DecodedSizeFromEnd(text.size(), text.substr(text.size() - std::min<size_t>(4, text.size())));
+}
+
+TEST(Base64, SizeFromTheEndRefusesEndingsNoTextHas) {
+  struct Case {
+    std::string text;
+    std::optional<size_t> size;
+  } cases[] = {
+      {"", 0},       {"YWJj", 3},  {"YWI=", 2},   {"YQ==", 1},   {"????YQ==", 4}, {"=", {}},     {"==", {}},
+      {"===", {}},   {"====", {}}, {"a===", {}},  {"ab=c", {}},  {"=abc", {}},    {"a=bc", {}},  {"a=b=", {}},
+      {"YWJj ", {}}, {" YWJ", {}}, {"YWJ\n", {}}, {"YW\tJ", {}}, {"YWJ", {}},     {"YWJjY", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SizeFromEnd(c.text), c.size) << testing::PrintToString(c.text);
+}
+
+// Cuts `text` into pieces of random sizes (empty ones too), each in a heap block of its own
+// size so that AddressSanitizer sees a read past a piece's end.
+struct Pieces {
+  std::vector<std::unique_ptr<char[]>> blocks;
+  std::vector<std::string_view> views;
+  Pieces(const std::string& text, std::mt19937& rng, size_t largest) {
+    for (size_t at = 0; at < text.size() || rng() % 4 == 0;) {
+      const size_t n = std::min<size_t>(rng() % (largest + 1), text.size() - at);
+      blocks.push_back(std::make_unique<char[]>(std::max<size_t>(n, 1)));
+      std::copy_n(text.data() + at, n, blocks.back().get());
+      views.emplace_back(blocks.back().get(), n);
+      at += n;
+    }
+  }
+};
+
+TEST(Base64, PiecesAgreeWithTheWholeTextDecoder) {
+  std::mt19937 rng(77);
+  for (int round = 0; round < 6000; ++round) {
+    const std::string text = GeneratedText(rng, round);
+    SCOPED_TRACE(testing::PrintToString(text));
+    const auto whole = Base64Decode(text);
+    const auto size = SizeFromEnd(text);
+    if (whole) {
+      ASSERT_EQ(size, whole->size());
+    }
+    const Pieces pieces(text, rng, round % 2 ? 5 : 13);
+    std::vector<uint8_t> out(size.value_or(Base64DecodedSize(text)), 0xEE);
+    const bool ok = Base64DecodePieces(pieces.views, out.data(), out.size());
+    ASSERT_EQ(ok, whole.has_value());
+    if (ok) {
+      EXPECT_TRUE(std::equal(out.begin(), out.end(), whole->begin(), whole->end()));
+    }
+    EXPECT_EQ(Base64DecodePieces(pieces.views, nullptr, 0), whole.has_value()) << "checking only";
+    if (whole) {  // a buffer of another size is refused
+      std::vector<uint8_t> longer(out.size() + 1);
+      EXPECT_FALSE(Base64DecodePieces(pieces.views, longer.data(), longer.size()));
+      if (!out.empty()) {
+        EXPECT_FALSE(Base64DecodePieces(pieces.views, out.data(), out.size() - 1));
+      }
+    }
+  }
+}
+
+// Long texts, where a check-only decoder works in chunks of its own: faults on and beside
+// the chunk and piece boundaries.
+TEST(Base64, LongTextsInPiecesAgreeWithTheWholeTextDecoder) {
+  std::mt19937 rng(9);
+  const std::vector<uint8_t> bytes = RandomBytes(rng, 100'000);
+  const std::string good = Base64Encode(bytes.data(), bytes.size());
+  std::vector<std::string> texts = {good, good.substr(0, good.size() - 4)};
+  for (size_t at : {size_t{0}, size_t{16383}, size_t{16384}, size_t{65535}, size_t{65536}, good.size() - 5}) {
+    for (char c : {'=', '*', '\0'}) {
+      texts.push_back(good);
+      texts.back()[at] = c;
+    }
+  }
+  texts.push_back(good + "====");
+  texts.push_back(good.substr(0, 16384) + "YQ==" + good.substr(16388));
+  for (const std::string& text : texts) {
+    const auto whole = Base64Decode(text);
+    for (size_t largest : {size_t{3}, size_t{4099}, size_t{70'000}}) {
+      SCOPED_TRACE(largest);
+      const Pieces pieces(text, rng, largest);
+      std::vector<uint8_t> out(Base64DecodedSize(text));
+      ASSERT_EQ(Base64DecodePieces(pieces.views, out.data(), out.size()), whole.has_value());
+      if (whole) {
+        EXPECT_TRUE(std::equal(out.begin(), out.end(), whole->begin(), whole->end()));
+      }
+      EXPECT_EQ(Base64DecodePieces(pieces.views, nullptr, 0), whole.has_value()) << "checking only";
+    }
+  }
+  EXPECT_TRUE(Base64Decode(texts[0]).has_value());
 }
 
 }  // namespace

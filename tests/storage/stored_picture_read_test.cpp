@@ -78,6 +78,35 @@ TEST_F(StoredPictureReadTest, RefusesWhatTheDecoderRefusesWherePiecesEnd) {
   }
 }
 
+// The canvas and the picture list refuse a value whose decoded size is not their
+// picture's: a text that is not base64 at all must still say so rather than give a size.
+TEST_F(StoredPictureReadTest, TextThatIsNotBase64IsInvalidWhateverSizeTheReaderWants) {
+  std::string pictureWithSpace = platform::Base64Encode(Noise(49152 * 3, 4).data(), 49152 * 3);
+  pictureWithSpace[70000] = ' ';  // in the second piece; the first and the end are fine
+  const std::string cases[] = {"=",         "==",
+                               "===",       "====",
+                               "a===",      "A===",
+                               "ab=c",      "AAA=AAAA",
+                               "AAAA====",  " AAA",
+                               "AAAA ",     "AAAA\n",
+                               "YWJj\r\n",  "YWJ jYWJ",
+                               "\tYWJjYWJ", "YW\nJjYWJ",
+                               "YWJjYW\nJ", std::string("YWJj\0YWJ", 8),
+                               "YWJjYWJj=", pictureWithSpace};
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(testing::PrintToString(text.substr(0, 12)));
+    ASSERT_FALSE(platform::Base64Decode(text).has_value()) << "the decoder refuses it too";
+    Preferences::SetString("k", text);
+    EXPECT_EQ(Read("k").first, R::Invalid) << "a reader that takes any size";
+    size_t asked = 0;
+    const R refusing = Preferences::ReadBase64("k", [&](size_t n) -> uint8_t* {
+      asked = n;
+      return nullptr;
+    });
+    EXPECT_EQ(refusing, R::Invalid) << "a reader that wanted another size, asked for " << asked;
+  }
+}
+
 TEST_F(StoredPictureReadTest, AbsentOtherTypesAndRefusedSizes) {
   EXPECT_EQ(Read("missing").first, R::Absent);
   Preferences::SetInt("number", 7);
