@@ -17,7 +17,7 @@ out=${1:-$root/docs/screenshots}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=${BUILD_DIR:-$root/build/rel}
-sizes="1280x720 800x1280"
+sizes="${SIZES:-1280x720 1920x1080 800x1280}"
 
 if [ -n "${COLORING_BOOK_BIN:-}" ]; then
   bin=$COLORING_BOOK_BIN

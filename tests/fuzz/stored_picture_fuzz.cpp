@@ -6,6 +6,7 @@
 // Input: one control byte, then the text. A control byte below 0x80 stores the text as it is;
 // from 0x80 up the text is repeated until it reaches (byte - 0x7F) * 8 KiB, so that texts of
 // many pieces (up to 1 MiB) grow from a small input.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,6 +28,21 @@ std::string StoredText(const uint8_t* data, size_t size) {
   out.reserve(target + text.size());
   while (out.size() < target) out += text;
   return out;
+}
+
+// The text cut at places drawn from the input itself, so that pieces of every size (empty ones
+// too) meet every position of a quad: the store's 64 KiB pieces never do that.
+std::vector<std::string_view> Pieces(const std::string& text, const uint8_t* data, size_t size) {
+  std::vector<std::string_view> pieces;
+  uint32_t state = 2166136261u;
+  for (size_t i = 0; i < size; ++i) state = (state ^ data[i]) * 16777619u;
+  for (size_t at = 0; at < text.size();) {
+    state = state * 1103515245u + 12345u;
+    const size_t n = std::min<size_t>(text.size() - at, (state >> 16) % 23);
+    pieces.push_back(std::string_view(text).substr(at, n));
+    at += n;
+  }
+  return pieces;
 }
 
 }  // namespace
@@ -78,11 +94,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const std::optional<platform::PageBuffer> once = platform::Base64Decode(text);
+  const std::vector<std::string_view> pieces = Pieces(text, data, size);
   if (!once) {
     fuzz::Check(result == Preferences::Base64Read::Invalid,
                 "the piecewise reader accepts a text the one-shot decoder refuses");
+    fuzz::Check(!platform::Base64DecodePieces(pieces, nullptr, 0),
+                "the piece decoder accepts a text the one-shot decoder refuses");
     return 0;
   }
+  std::vector<uint8_t> cut(once->size() + 1, 0x5A);
+  fuzz::Check(platform::Base64DecodePieces(pieces, cut.data(), once->size()),
+              "the piece decoder refuses small pieces of a text the one-shot decoder accepts");
+  fuzz::Check(once->size() == 0 || std::memcmp(cut.data(), once->data(), once->size()) == 0,
+              "the piece decoder decodes small pieces into other bytes");
   fuzz::Check(result == Preferences::Base64Read::Done,
               "the piecewise reader refuses a text the one-shot decoder accepts");
   fuzz::Check(asked && handedOut == once->size(), "the piecewise reader asks for another size");
