@@ -12,6 +12,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -56,7 +57,7 @@ inline void DiscWalk(const PaintTarget& t, int x, int y, int r, Write&& write) {
 // NaN is 0 and values past the int range give its ends (a plain cast of those is undefined,
 // and a script or a far pointer can give any float).
 inline int TruncateToInt(float v) {
-  if (v != v) return 0;
+  if (std::isnan(v)) return 0;
   if (v >= 2147483648.0f) return std::numeric_limits<int>::max();
   if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
   return static_cast<int>(v);
