@@ -184,8 +184,15 @@ class JsonHelper {
       json_detail::LogNotAnArray();
       return {};
     }
+    return RecordsOf<T>(doc->root());
+  }
+
+  // The records of an array of a parsed document (for a caller that looked at the document
+  // first); nothing for a node that is not an array.
+  template <JsonRecord T>
+  static std::vector<T> RecordsOf(JsonNode array) {
     Wrapper<T> w;
-    json_detail::ReadValue(doc->root(), w.data);
+    json_detail::ReadValue(array, w.data);
     return std::move(w.data);
   }
 

@@ -213,8 +213,10 @@ TEST_F(ListTest, AnswersWithoutAListBuildAnEmptyList) {
 TEST_F(ListTest, LongTextsAreCutAndLongListsCapped) {
   std::string longStore = "https://store.example.org/";
   longStore.append(3000, 'a');
-  std::string doc = "[";
-  doc += GameJson(testsupport::LongName(400'000), server.Url("/a.png"), longStore);
+  std::string doc = R"([{"Name":")";
+  doc.append(testsupport::LongName(400'000)).append(R"(","Description":")");
+  doc.append(testsupport::LongName(20'000)).append(R"(","IconUrl":")").append(server.Url("/a.png"));
+  doc.append(R"(","StoreUrl":")").append(longStore).append(R"("})");
   for (int i = 1; i < 10'000; ++i) doc += R"(,{"Name":"g"})";
   server.Set(kDoc, Reply::Json(doc + "]"));
   server.Set("/a.png", Reply::Png(TestPng(20, 20, 0x00ff00)));
@@ -226,7 +228,7 @@ TEST_F(ListTest, LongTextsAreCutAndLongListsCapped) {
   const auto& games = List().games();
   ASSERT_EQ(games.size(), 100u);
   EXPECT_EQ(games[0].Name, testsupport::LongNameAsKept());
-  EXPECT_LE(testsupport::Utf8Chars(games[0].Description), 160u);
+  EXPECT_EQ(testsupport::Utf8Chars(games[0].Description), 160u);
   EXPECT_EQ(games[0].StoreUrl, "");
   const auto items = Items();
   ASSERT_EQ(items.size(), 100u);
