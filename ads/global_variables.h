@@ -20,8 +20,12 @@ class GlobalVariables : public platform::Behaviour {
     std::string namee, idd, bann, intt;
     static auto JsonFields() {
       using platform::Field;
-      return std::tuple{Field("namee", &GameAds::namee), Field("idd", &GameAds::idd),
-                        Field("bann", &GameAds::bann), Field("intt", &GameAds::intt)};
+      using platform::RemoteText;
+      // A cut identifier would name another unit: one over the cap is refused (left empty).
+      return std::tuple{Field("namee", &GameAds::namee, RemoteText::Name),
+                        Field("idd", &GameAds::idd, RemoteText::Identifier),
+                        Field("bann", &GameAds::bann, RemoteText::Identifier),
+                        Field("intt", &GameAds::intt, RemoteText::Identifier)};
     }
   };
   struct GameList {

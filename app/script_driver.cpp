@@ -12,6 +12,7 @@
 #include "app/script_ads.h"
 #include "app/script_capture.h"
 #include "app/script_flow.h"
+#include "app/script_parse.h"
 #include "app/script_ui.h"
 #include "app/startup.h"
 #include "canvas/coloring_book_manager.h"
@@ -58,13 +59,6 @@ void EnsureStorage() {
   if (!storageReady) UseDataDir("");
 }
 
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> words;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
 void Expect(const std::vector<std::string>& w, size_t count, const char* usage) {
   if (w.size() != count) throw ScriptError{std::string("usage: ") + usage};
 }
@@ -72,12 +66,6 @@ void Expect(const std::vector<std::string>& w, size_t count, const char* usage) 
 int IntWord(const std::string& s) {
   auto v = ParseInt(s);
   if (!v) throw ScriptError{"not an integer: '" + s + "'"};
-  return *v;
-}
-
-float FloatWord(const std::string& s) {
-  auto v = ParseFloat(s);
-  if (!v) throw ScriptError{"not a number: '" + s + "'"};
   return *v;
 }
 
@@ -234,10 +222,10 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
       if (!Engine::Step(kScriptFrame)) return false;
   } else if (cmd == "pointer") {
     Expect(w, 4, "pointer down|move|up X Y");
-    FeedPointer(w[1], {FloatWord(w[2]), FloatWord(w[3])});
+    FeedPointer(w[1], {NumberWord(w[2]), NumberWord(w[3])});
   } else if (cmd == "paint") {
     Expect(w, 4, "paint down|move|up X Y");
-    auto screen = PictureToScreen(Canvas(), FloatWord(w[2]), FloatWord(w[3]));
+    auto screen = PictureToScreen(Canvas(), NumberWord(w[2]), NumberWord(w[3]));
     if (!screen) throw ScriptError{"the board has no quad or there is no camera"};
     FeedPointer(w[1], *screen);
   } else if (cmd == "set") {
@@ -308,88 +296,16 @@ bool Execute(const std::vector<std::string>& w, std::ostream& out) {
 
 }  // namespace
 
-bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::ostream& err) {
-  // Asking for help is never an error, whatever else the line holds.
-  for (const std::string& a : args)
-    if (a == "--help" || a == "--version") {
-      (a == "--help" ? o.help : o.version) = true;
-      return true;
-    }
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](const char* flag) -> const std::string* {
-      if (i + 1 >= args.size()) {
-        err << flag << " needs a value\n";
-        return nullptr;
-      }
-      return &args[++i];
-    };
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--script") {
-      auto v = value("--script");
-      if (!v) return false;
-      o.script = *v;
-    } else if (a == "--data-dir") {
-      auto v = value("--data-dir");
-      if (!v) return false;
-      o.dataDir = *v;
-    } else if (a == "--cache-dir") {
-      auto v = value("--cache-dir");
-      if (!v) return false;
-      o.cacheDir = *v;
-    } else if (a == "--size") {
-      auto v = value("--size");
-      if (!v) return false;
-      const auto x = v->find('x');
-      auto w = x == std::string::npos ? std::nullopt : ParseInt(v->substr(0, x));
-      auto h = x == std::string::npos ? std::nullopt : ParseInt(v->substr(x + 1));
-      if (!w || !h || *w < 64 || *h < 64 || *w > 8192 || *h > 8192) {
-        err << "--size takes WIDTHxHEIGHT, each 64..8192, e.g. 1280x720\n";
-        return false;
-      }
-      o.width = *w;
-      o.height = *h;
-    } else if (a == "--config-host" || a == "--promo-host") {
-      auto v = value(a.c_str());
-      if (!v) return false;
-      if (!IsWebAddress(*v)) {
-        err << a << " takes an http or https address, e.g. https://config.example.org\n";
-        return false;
-      }
-      (a == "--config-host" ? o.net.configHost : o.net.promoHost) = *v;
-    } else if (a == "--ca-file") {
-      auto v = value("--ca-file");
-      if (!v) return false;
-      o.net.caFile = *v;
-    } else {
-      err << "unknown option '" << a << "'\n";
-      PrintUsage(err);
-      return false;
-    }
-  }
-  if (o.headless && o.script.empty()) {
-    err << "--headless needs --script FILE (there is nobody to play)\n";
-    return false;
-  }
-  return true;
-}
-
 int RunScriptText(const std::string& text, const std::string& name, std::ostream& out, std::ostream& err) {
   RegisterScenes();
-  std::istringstream in(text);
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    const auto words = Words(line);
-    if (words.empty()) continue;
+  for (const ScriptLine& line : ParseScript(text)) {
     try {
-      if (!Execute(words, out)) return 0;
+      if (!Execute(line.words, out)) return 0;
     } catch (const ScriptError& e) {
-      err << name << ":" << number << ": " << e.message << "\n";
+      err << name << ":" << line.number << ": " << e.message << "\n";
       return 2;
     } catch (const ArgError& e) {
-      err << name << ":" << number << ": " << e.message << "\n";
+      err << name << ":" << line.number << ": " << e.message << "\n";
       return 2;
     }
   }

@@ -4,26 +4,10 @@
 
 #include <iosfwd>
 #include <string>
-#include <vector>
 
-#include "platform/net/net_settings.h"
+#include "app/command_line.h"
 
 namespace app {
-
-struct RunOptions {
-  bool headless = false;
-  std::string script;  // empty: interactive
-  int width = 1280, height = 720;
-  std::string dataDir;                 // empty: the per-user data folder, or the script's data-dir
-  std::string cacheDir;                // empty: the per-user cache folder
-  bool help = false, version = false;  // --help, --version: print and exit
-  platform::NetSettings net =
-      platform::NetSettings::BuildDefaults();  // --config-host, --promo-host, --ca-file
-};
-
-// Parses the command line; on a bad one writes a message to `err` and answers false.
-// --help or --version anywhere wins over everything else.
-bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std::ostream& err);
 
 // Exit status: 0 done, 1 could not start (no display), 2 a script error.
 int Run(const RunOptions& options);

@@ -15,12 +15,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-float Number(const std::string& word) {
-  auto v = ParseFloat(word);
-  if (!v) throw ArgError{"not a number: '" + word + "'"};
-  return *v;
-}
-
 bool Drag(Vec2 from, Vec2 to, int frames) {
   Input::FeedButton(true, from);
   if (!Engine::Step(kFrame)) return false;
@@ -48,7 +42,7 @@ std::optional<bool> ExecuteFlowCommand(const std::vector<std::string>& w, std::o
     auto frames = ParseInt(w[5]);
     if (!frames || *frames < 1 || *frames > 6000)
       throw ArgError{"drag takes 1 to 6000 frames, not '" + w[5] + "'"};
-    return Drag({Number(w[1]), Number(w[2])}, {Number(w[3]), Number(w[4])}, *frames);
+    return Drag({NumberWord(w[1]), NumberWord(w[2])}, {NumberWord(w[3]), NumberWord(w[4])}, *frames);
   }
   if (cmd == "gate") {
     if (w.size() != 2 || (w[1] != "pass" && w[1] != "cancel")) throw ArgError{"usage: gate pass|cancel"};

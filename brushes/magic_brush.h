@@ -22,7 +22,8 @@ inline void DrawMagicCircle(const PaintTarget& t, int x, int y, int brushSize, R
 template <class RandomBit>
 inline void DrawMagicLine(const PaintTarget& t, PointF start, PointF end, int brushSize, Rgba color,
                           RandomBit&& bit) {
-  StrokeWalk(start, end, brushSize, [&](int x, int y) { DrawMagicCircle(t, x, y, brushSize, color, bit); });
+  StrokeWalk(t, start, end, brushSize,
+             [&](int x, int y) { DrawMagicCircle(t, x, y, brushSize, color, bit); });
 }
 
 }  // namespace brushes

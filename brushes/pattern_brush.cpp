@@ -11,7 +11,7 @@ void DrawPatternCircle(const PaintTarget& t, int x, int y, int brushSize, const 
 void DrawLineWithPattern(const PaintTarget& t, PointF start, PointF end, int brushSize,
                          const PatternTile& tile) {
   if (!tile.usable()) return;
-  StrokeWalk(start, end, brushSize, [&](int x, int y) { DrawPatternCircle(t, x, y, brushSize, tile); });
+  StrokeWalk(t, start, end, brushSize, [&](int x, int y) { DrawPatternCircle(t, x, y, brushSize, tile); });
 }
 
 void DrawPatternPaintBucketCircle(const PaintTarget& t, int x, int y, const PatternTile& tile) {

@@ -14,11 +14,11 @@ void DrawAdditiveCircle(const PaintTarget& t, int x, int y, int brushSize, Rgba 
 }
 
 void DrawLine(const PaintTarget& t, PointF start, PointF end, int brushSize, Rgba color) {
-  StrokeWalk(start, end, brushSize, [&](int x, int y) { DrawCircle(t, x, y, brushSize, color); });
+  StrokeWalk(t, start, end, brushSize, [&](int x, int y) { DrawCircle(t, x, y, brushSize, color); });
 }
 
 void DrawAdditiveLine(const PaintTarget& t, PointF start, PointF end, int brushSize, Rgba color) {
-  StrokeWalk(start, end, brushSize, [&](int x, int y) { DrawAdditiveCircle(t, x, y, brushSize, color); });
+  StrokeWalk(t, start, end, brushSize, [&](int x, int y) { DrawAdditiveCircle(t, x, y, brushSize, color); });
 }
 
 }  // namespace brushes

@@ -5,9 +5,11 @@
 //   D  release: the history snapshot
 //   E  stamp of the current tool at the pointer (pressed or held frames)
 //   F  stroke line from the previous position when the pointer moved more than brushSize
-// "return" ends the frame's painting; later stages are skipped.
+// "return" ends the frame's painting; later stages are skipped. Positions become pixels by
+// truncation toward zero that saturates, so no pointer position can overflow the conversion.
 #include <limits>
 
+#include "brushes/round_brush.h"
 #include "canvas/coloring_book_manager.h"
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -95,14 +97,14 @@ void ColoringBookManager::MousePaint() {
     if (useLockArea) {
       if (!BoardRay()) return;
       const Vec2 p = HitToPixel();
-      CreateAreaLockMask(static_cast<int>(p.x), static_cast<int>(p.y));
+      CreateAreaLockMask(brushes::TruncateToInt(p.x), brushes::TruncateToInt(p.y));
     }
     if (!MovePointerOnBoard()) return;
     if (drawMode == DrawMode::Spray) {
       lastPaintedSprayModePos = pointer;
-      DrawSprayBrush(static_cast<int>(pixelUV.x), static_cast<int>(pixelUV.y));
+      DrawSprayBrush(brushes::TruncateToInt(pixelUV.x), brushes::TruncateToInt(pixelUV.y));
     } else if (drawMode == DrawMode::Sticker) {
-      DrawSticker(static_cast<int>(pixelUV.x), static_cast<int>(pixelUV.y));
+      DrawSticker(brushes::TruncateToInt(pixelUV.x), brushes::TruncateToInt(pixelUV.y));
     }
     textureNeedsUpdate = true;
   }
@@ -121,8 +123,8 @@ void ColoringBookManager::MousePaint() {
   // Stage E: the current tool at the pointer, also when it does not move.
   if (pressed || held) {
     if (!MovePointerOnBoard()) return;
-    const int x = static_cast<int>(pixelUV.x);
-    const int y = static_cast<int>(pixelUV.y);
+    const int x = brushes::TruncateToInt(pixelUV.x);
+    const int y = brushes::TruncateToInt(pixelUV.y);
     if (paintBucketMode && (drawMode == DrawMode::Pencil || drawMode == DrawMode::Pattern)) {
       if (drawMode == DrawMode::Pencil) {
         if (maskTex)

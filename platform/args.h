@@ -2,6 +2,7 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,11 +18,14 @@ inline std::optional<int> ParseInt(std::string_view s) {
   return v;
 }
 
+// A finite number; "nan", "inf" and numbers past a float's range are refused. Script and
+// server numbers become pixel positions and sizes through float-to-int conversions, for
+// which a non-finite value is undefined.
 inline std::optional<float> ParseFloat(std::string_view s) {
   try {
     size_t used = 0;
     float v = std::stof(std::string(s), &used);
-    if (used != s.size()) return std::nullopt;
+    if (used != s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
   } catch (...) {
     return std::nullopt;
@@ -61,11 +65,17 @@ inline bool BoolArg(const std::vector<std::string>& args, size_t i) {
   return *v;
 }
 
+// The one reading of a number word of a script (the driver's commands and every component's
+// `call` and `set`): a finite float, else an ArgError the driver reports as FILE:LINE.
+inline float NumberWord(const std::string& word) {
+  auto v = ParseFloat(word);
+  if (!v) throw ArgError{"not a finite number: '" + word + "'"};
+  return *v;
+}
+
 inline float FloatArg(const std::vector<std::string>& args, size_t i) {
   if (i >= args.size()) throw ArgError{"missing number argument " + std::to_string(i + 1)};
-  auto v = ParseFloat(args[i]);
-  if (!v) throw ArgError{"not a number: '" + args[i] + "'"};
-  return *v;
+  return NumberWord(args[i]);
 }
 
 inline const std::string& StringArg(const std::vector<std::string>& args, size_t i) {

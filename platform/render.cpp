@@ -62,9 +62,14 @@ TexturePtr Material::GetTexture(const std::string& slot) const {
 
 // Möller and Trumbore, "Fast, minimum storage ray/triangle intersection" (1997), tested on
 // both faces of every triangle; the nearest hit within maxDistance wins. The reported
-// normal faces the ray's origin.
+// normal faces the ray's origin. The tests are written to fail on NaN: a pointer far off the
+// screen (a script's 3e38) gives infinite or NaN terms, which must hit nothing rather than
+// yield a NaN texture coordinate.
 std::optional<RaycastHit> MeshCollider::Raycast(const Ray& ray, float maxDistance) const {
   if (!sharedMesh) return std::nullopt;
+  for (float c :
+       {ray.origin.x, ray.origin.y, ray.origin.z, ray.direction.x, ray.direction.y, ray.direction.z})
+    if (!std::isfinite(c)) return std::nullopt;
   const Mesh& m = *sharedMesh;
   float dirLength = Length(ray.direction);
   if (dirLength <= 0) return std::nullopt;
@@ -81,13 +86,13 @@ std::optional<RaycastHit> MeshCollider::Raycast(const Ray& ray, float maxDistanc
     float inv = 1.0f / det;
     Vec3 s = ray.origin - a;
     float u = Dot(s, p) * inv;
-    if (u < 0 || u > 1) continue;
+    if (!(u >= 0 && u <= 1)) continue;
     Vec3 q = Cross(s, e1);
     float v = Dot(ray.direction, q) * inv;
-    if (v < 0 || u + v > 1) continue;
+    if (!(v >= 0 && u + v <= 1)) continue;
     float along = Dot(e2, q) * inv;  // in units of the direction's length
     float distance = along * dirLength;
-    if (along < 0 || distance > maxDistance || (best && distance >= best->distance)) continue;
+    if (!(along >= 0 && distance <= maxDistance) || (best && distance >= best->distance)) continue;
     RaycastHit hit;
     hit.point = ray.origin + ray.direction * along;
     Vec3 normal = Normalized(Cross(e1, e2));

@@ -21,14 +21,15 @@ SpritePtr IconSprite(const TexturePtr& texture) {
                         {0, 0}, 10);
 }
 
-// The reader takes an array element of another JSON type for an empty record, but a list of
-// numbers or strings is no list of games: such a body gives no entries at all.
-bool IsArrayOfRecords(std::string_view text) {
+// The games of a body that is one JSON array of objects, read as JsonHelper::GetArray reads
+// them, from one parse. The reader takes an array element of another JSON type for an empty
+// record, but a list of numbers or strings is no list of games: such a body gives no entries.
+std::vector<MoreGame::Game> GamesIn(std::string_view text) {
   const auto doc = JsonDocument::Parse(text, {JsonHelper::kMaxBytes, JsonHelper::kMaxDepth});
-  if (!doc || !doc->root().IsArray()) return false;
+  if (!doc || !doc->root().IsArray()) return {};
   for (size_t i = 0; i < doc->root().size(); ++i)
-    if (!doc->root().At(i).IsObject()) return false;
-  return true;
+    if (!doc->root().At(i).IsObject()) return {};
+  return JsonHelper::RecordsOf<MoreGame::Game>(doc->root());
 }
 
 const char* PhaseName(MoreGame::Phase p) {
@@ -68,8 +69,7 @@ Task MoreGame::GetGames() {
   }
   // The entries come from the same document: a JSON array of games. Any other body (an
   // error page, an object, a document past the size or depth caps) gives no entries.
-  allGames.clear();
-  if (IsArrayOfRecords(request->body())) allGames = JsonHelper::GetArray<Game>(request->body());
+  allGames = GamesIn(request->body());
   StartCoroutine(GetGamesIcones());
 }
 

@@ -38,8 +38,11 @@ class MoreGame : public platform::Behaviour {
     std::string StoreUrl;
     static auto JsonFields() {
       using platform::Field;
-      return std::tuple{Field("Name", &Game::Name), Field("Description", &Game::Description),
-                        Field("IconUrl", &Game::IconUrl), Field("StoreUrl", &Game::StoreUrl)};
+      using platform::RemoteText;
+      return std::tuple{Field("Name", &Game::Name, RemoteText::Name),
+                        Field("Description", &Game::Description, RemoteText::Description),
+                        Field("IconUrl", &Game::IconUrl, RemoteText::Url),
+                        Field("StoreUrl", &Game::StoreUrl, RemoteText::Url)};
     }
   };
 

@@ -34,8 +34,11 @@ class MoreGames : public platform::Behaviour {
     std::string StoreUrl;
     static auto JsonFields() {
       using platform::Field;
-      return std::tuple{Field("Name", &Game::Name), Field("Description", &Game::Description),
-                        Field("IconUrl", &Game::IconUrl), Field("StoreUrl", &Game::StoreUrl)};
+      using platform::RemoteText;
+      return std::tuple{Field("Name", &Game::Name, RemoteText::Name),
+                        Field("Description", &Game::Description, RemoteText::Description),
+                        Field("IconUrl", &Game::IconUrl, RemoteText::Url),
+                        Field("StoreUrl", &Game::StoreUrl, RemoteText::Url)};
     }
   };
   struct GameList {

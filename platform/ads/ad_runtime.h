@@ -23,8 +23,9 @@ OpenConfirm& OpenConfirmHook();  // SetOpenConfirm's function, empty until the g
 struct HouseGame {
   std::string Name, IconUrl, StoreUrl;
   static auto JsonFields() {
-    return std::tuple{Field("Name", &HouseGame::Name), Field("IconUrl", &HouseGame::IconUrl),
-                      Field("StoreUrl", &HouseGame::StoreUrl)};
+    return std::tuple{Field("Name", &HouseGame::Name, RemoteText::Name),
+                      Field("IconUrl", &HouseGame::IconUrl, RemoteText::Url),
+                      Field("StoreUrl", &HouseGame::StoreUrl, RemoteText::Url)};
   }
 };
 struct HouseGameList {
@@ -34,7 +35,6 @@ struct HouseGameList {
 
 inline constexpr const char* kHouseGamesPath = "/moregames/moregame.json";
 inline constexpr size_t kMaxHouseGames = 16;  // a panel's worth; the rest is ignored
-inline constexpr size_t kMaxNameChars = 40;   // longer names are cut for the strip
 
 class AdsHost;
 

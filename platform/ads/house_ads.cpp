@@ -1,7 +1,5 @@
 // The house ads' catalogue: the maker's games from the promotion panel document, fetched once
 // a session from the configuration host, and their icons, one at a time.
-#include <cstdint>
-
 #include "platform/ads/ad_runtime.h"
 #include "platform/log.h"
 #include "platform/net/http.h"
@@ -15,16 +13,6 @@ namespace {
 
 // A failed fetch (no network at start) may run again once this much later, on a new load.
 constexpr double kCatalogueRetrySeconds = 60;
-
-// At most `maxChars` UTF-8 characters of `text`, cut between characters.
-std::string CutUtf8(const std::string& text, size_t maxChars) {
-  size_t chars = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<uint8_t>(text[i]) & 0xC0) == 0x80) continue;  // a continuation byte
-    if (chars++ == maxChars) return text.substr(0, i) + "...";
-  }
-  return text;
-}
 
 bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
@@ -73,8 +61,8 @@ Task AdsHost::FetchCatalogue() {
   }
   rt.games.clear();
   for (HouseGame& g : list->allgames) {
+    // The reader cut the name to kMaxNameChars and refused over-long addresses.
     if (Blank(g.Name)) continue;  // nothing to show
-    g.Name = CutUtf8(g.Name, kMaxNameChars);
     rt.games.push_back(std::move(g));
     if (rt.games.size() == kMaxHouseGames) break;
   }

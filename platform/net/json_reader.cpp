@@ -113,5 +113,6 @@ std::optional<JsonDocument> JsonDocument::Parse(std::string_view text, Limits li
 }
 
 void json_detail::LogNotAnObject() { Log::Error("Json: the document is not an object"); }
+void json_detail::LogNotAnArray() { Log::Error("Json: the document is not an array"); }
 
 }  // namespace platform

@@ -15,11 +15,17 @@
 // lacks are ignored; a missing key or a value of another JSON type (a number for a string,
 // 3.5 or 1e20 for an int, null) leaves the field at its default, empty value.
 //
+// Documents come from servers, so what they hold is kept small before anything lays it out:
+// a string field may name the kind of text it holds, Field("Name", &Game::Name,
+// RemoteText::Name), which cuts or refuses it as remote_text.h says (also for each string of
+// a vector field), and an array gives at most kMaxRemoteEntries elements, the first ones.
+//
 // Documents are refused before parsing when over kMaxBytes or nested deeper than kMaxDepth:
 // the JSON library copies, compares and prints values recursively, so a document a few
 // hundred thousand levels deep would overflow the stack. Nothing here throws.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -30,6 +36,8 @@
 #include <tuple>
 #include <type_traits>
 #include <vector>
+
+#include "platform/net/remote_text.h"
 
 namespace platform {
 
@@ -79,11 +87,13 @@ template <class Record, class Member>
 struct JsonField {
   const char* name;
   Member Record::*member;
+  RemoteText kind = RemoteText::Plain;  // for a string, or a vector of strings
 };
 
 template <class Record, class Member>
-constexpr JsonField<Record, Member> Field(const char* name, Member Record::*member) {
-  return {name, member};
+constexpr JsonField<Record, Member> Field(const char* name, Member Record::*member,
+                                          RemoteText kind = RemoteText::Plain) {
+  return {name, member, kind};
 }
 
 template <class T>
@@ -101,13 +111,15 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 template <JsonRecord R>
 void FillRecord(JsonNode object, R& record);
 void LogNotAnObject();
+void LogNotAnArray();
 
-// Sets `out` from `n`, or to its empty value when `n` holds another JSON type.
+// Sets `out` from `n`, or to its empty value when `n` holds another JSON type; a string
+// becomes what a text of `kind` keeps.
 template <class T>
-void ReadValue(JsonNode n, T& out) {
+void ReadValue(JsonNode n, T& out, RemoteText kind = RemoteText::Plain) {
   out = T{};
   if constexpr (std::is_same_v<T, std::string>) {
-    if (auto v = n.AsString()) out = std::move(*v);
+    if (auto v = n.AsString()) out = TidyRemoteText(std::move(*v), kind);
   } else if constexpr (std::is_same_v<T, bool>) {
     if (auto v = n.AsBool()) out = *v;
   } else if constexpr (std::is_integral_v<T>) {
@@ -119,8 +131,8 @@ void ReadValue(JsonNode n, T& out) {
     if (auto v = n.AsNumber()) out = static_cast<T>(*v);
   } else if constexpr (IsVector<T>::value) {
     if (!n.IsArray()) return;
-    out.resize(n.size());
-    for (size_t i = 0; i < out.size(); ++i) ReadValue(n.At(i), out[i]);
+    out.resize(std::min(n.size(), kMaxRemoteEntries));
+    for (size_t i = 0; i < out.size(); ++i) ReadValue(n.At(i), out[i], kind);
   } else {
     static_assert(JsonRecord<T>, "a JSON field is a string, bool, number, record or vector of those");
     if (n.IsObject()) FillRecord(n, out);
@@ -132,7 +144,8 @@ void FillRecord(JsonNode object, R& record) {
   std::apply(
       [&](const auto&... field) {
         (..., [&] {
-          if (JsonNode v = object.Member(field.name); v.valid()) ReadValue(v, record.*(field.member));
+          if (JsonNode v = object.Member(field.name); v.valid())
+            ReadValue(v, record.*(field.member), field.kind);
         }());
       },
       R::JsonFields());
@@ -158,16 +171,29 @@ class JsonHelper {
     return FromDocument<T>(text, {kMaxBytes, kMaxDepth});
   }
 
-  // A document whose top level is an array of records: the text is wrapped as
-  // {"data":TEXT} and read as a Wrapper<T>. Anything else answers an empty array.
+  // A document whose top level is an array of records, read as the `data` of a Wrapper<T>
+  // (as if the text were wrapped as {"data":TEXT}). The text is parsed on its own first, so
+  // only text that is exactly one JSON array gives records: wrapping unchecked text would let
+  // `[],"data":[...]` or `1,"data":[...]` slip other entries in. Anything else (logged) answers
+  // an empty array. Elements that are not objects are empty records.
   template <JsonRecord T>
   static std::vector<T> GetArray(std::string_view text) {
-    std::string wrapped = "{\"data\":";
-    wrapped.append(text).append("}");
-    // The wrapper adds one level and nine bytes to the caller's document; the limits stay
-    // those of the caller's text.
-    auto w = FromDocument<Wrapper<T>>(wrapped, {kMaxBytes + 9, kMaxDepth + 1});
-    return w ? std::move(w->data) : std::vector<T>{};
+    auto doc = JsonDocument::Parse(text, {kMaxBytes, kMaxDepth});
+    if (!doc) return {};
+    if (!doc->root().IsArray()) {
+      json_detail::LogNotAnArray();
+      return {};
+    }
+    return RecordsOf<T>(doc->root());
+  }
+
+  // The records of an array of a parsed document (for a caller that looked at the document
+  // first); nothing for a node that is not an array.
+  template <JsonRecord T>
+  static std::vector<T> RecordsOf(JsonNode array) {
+    Wrapper<T> w;
+    json_detail::ReadValue(array, w.data);
+    return std::move(w.data);
   }
 
  private:

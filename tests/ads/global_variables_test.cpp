@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ads_fixture.h"
+#include "support/long_texts.h"
 
 namespace adstest {
 namespace {
@@ -90,6 +91,28 @@ TEST_F(GlobalVariablesTest, DocumentsAndWhatTheyLeave) {
     EXPECT_EQ(Config()->textjson, c.answer.body);  // every answer's body is kept
     EXPECT_EQ(Config()->game.gameads.size(), c.entries);
   }
+}
+
+// The configuration's texts are kept small: a 400 KB name is cut to 40 characters for its
+// log line, an identifier over 256 bytes is refused (a cut one would name another unit),
+// and of 10 000 entries the first 100 are read.
+TEST_F(GlobalVariablesTest, LongTextsAreCutAndLongListsCapped) {
+  DocServer server;
+  UseHost(server.Base());
+  std::string doc = R"({"gameads":[{"namee":")" + testsupport::LongName(400'000) +
+                    R"(","idd":"app-1","bann":")" + std::string(300, 'b') + R"(","intt":")" +
+                    std::string(256, 'i') + R"("})";
+  for (int i = 1; i < 10'000; ++i) doc += R"(,{"namee":"x"})";
+  server.Set(kConfigPath, {200, doc + "]}"});
+  Log::SetQuiet(true);
+  Log::ClearCaptured();
+  Load("ConfigOnly");
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Statics(), "'app-1' '' '" + std::string(256, 'i') + "'");
+  EXPECT_EQ(LinesStartingWith(kLabels),
+            (std::vector<std::string>{"nae    :" + testsupport::LongNameAsKept(), "appid  :app-1",
+                                      "banner :", "inter  :" + std::string(256, 'i')}));
+  EXPECT_EQ(Config()->game.gameads.size(), 100u);
 }
 
 TEST_F(GlobalVariablesTest, TransportFailuresChangeNothing) {

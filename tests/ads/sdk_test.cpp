@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ads_fixture.h"
+#include "support/long_texts.h"
 
 namespace adstest {
 namespace {
@@ -316,6 +317,18 @@ TEST_F(SdkTest, GamesTakeTurnsAndIconsThatFailLeaveTheFirstLetter) {
   EXPECT_EQ(names, (std::vector<std::string>{"Game 0", "Game 1", "Game 2", "Game 0"}));
   EXPECT_EQ(HouseAdsStatus().icons, 1u);
   EXPECT_EQ(server->Hits(kGamesPath), 1);  // fetched once a session
+}
+
+// A 400 KB name reaches the card as 40 characters, cut between two characters.
+TEST_F(SdkTest, ALongNameReachesTheCardCut) {
+  server = std::make_unique<DocServer>();
+  server->Set(kGamesPath, {200, R"({"allgames":[{"Name":")" + testsupport::LongName(400'000) +
+                                    R"(","StoreUrl":"https://store.example.org/a"}]})"});
+  UseHost(server->Base());
+  Load("Other");
+  auto ad = Loaded<InterstitialAd>("u");
+  ad->Show();
+  EXPECT_EQ(Find("AdCardNameText")->GetComponent<platform::Text>()->text, testsupport::LongNameAsKept());
 }
 
 }  // namespace

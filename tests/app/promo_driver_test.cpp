@@ -2,12 +2,14 @@
 // loopback hosts: the promotion host over HTTP, the configuration host over HTTPS with a CA
 // the test makes. Screenshots go to $PROMO_SCREENSHOT_DIR when it is set (for a look; see
 // tools/promo_screenshots.sh), else into the test's own folder.
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 
 #include "app/driver_fixture.h"
 #include "promo/promo_server.h"
+#include "support/long_texts.h"
 
 namespace {
 
@@ -246,6 +248,36 @@ TEST_F(PromoDriverTest, WithoutHostsBothShowTheirStandIns) {
     ExpectShot(home, size);
     ExpectShot(level, size);
   }
+}
+
+// A 400 KB name in both documents once froze the game for minutes while the text was laid
+// out; it reaches the panel's slot, the list's item and the house ads as 40 characters.
+TEST_F(PromoDriverTest, AHugeNameIsShownCutWithoutStallingTheGame) {
+  std::string games = Entries(promo);
+  games.insert(games.find("Ocean Friends"), testsupport::LongName(400'000));
+  config->Set("/moregames/moregame.json", Reply::Json(R"({"allgames":)" + games + "}"));
+  promo.Set("/Vandok/Coloring/Quab.js", Reply::Json(games));
+  const std::string kept = testsupport::LongNameAsKept();
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult r =
+      Run("scene HomeScene\n"
+          "wait MoreGames.phase done 600\n"
+          "get MoreGames.txt.0\n"
+          "click MoreGamesButton\n"
+          "frames 30\n"
+          "scene LevelScene\n"
+          "wait MoreGame.phase built 600\n"
+          "get MoreGame.allGames.0.Name\n"
+          "set ScrollRect.horizontalNormalizedPosition 1\n"
+          "frames 5\n"
+          "call MoreGame.ItemClicked 0\n",
+          Hosts());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out),
+            (std::vector<std::string>{"MoreGames.txt.0 " + kept, "MoreGame.allGames.0.Name " + kept}));
+  EXPECT_NE(r.err.find("[info] name " + kept + "\n"), std::string::npos);
+  EXPECT_LT(seconds, 60.0);  // a hang guard: the run takes about a second
 }
 
 TEST_F(PromoDriverTest, FailuresAndRefusedAddressesThroughTheGame) {

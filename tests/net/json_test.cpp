@@ -4,6 +4,7 @@
 
 #include "net_fixture.h"
 #include "platform/net/json_reader.h"
+#include "platform/net/remote_text.h"
 
 namespace nettest {
 namespace {
@@ -142,6 +143,140 @@ TEST(JsonReader, GetArrayReadsATopLevelArrayOfRecords) {
     auto got = JsonHelper::GetArray<Entry>(text);
     EXPECT_TRUE(got.empty());
   }
+}
+
+// GetArray reads only text that is exactly one JSON array: text that would become a
+// different document once wrapped as {"data":TEXT} gives nothing.
+TEST(JsonReader, GetArrayTakesOnlyExactlyOneArray) {
+  platform::Log::SetQuiet(true);
+  struct Case {
+    const char* text;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {R"([{"Name":"A"},{"Name":"B"}])", {"A", "B"}},
+      {" \n\t[{\"Name\":\"A\"}]\r\n ", {"A"}},  // white space around one array is still one array
+      {"[]", {}},
+      {R"([1],"data":[{"Name":"x"}])", {}},
+      {R"([],"data":[{"Name":"x"}])", {}},
+      {R"(1,"data":[{"Name":"x"}])", {}},
+      {R"("a","data":[{"Name":"x"}])", {}},
+      {R"(null,"data":[{"Name":"x"}])", {}},
+      {R"([{"Name":"A"}],"data":[{"Name":"x"}],"z":[])", {}},
+      {R"([{"Name":"A"}]} {"data":[{"Name":"x"}])", {}},
+      {R"([{"Name":"A"}][{"Name":"B"}])", {}},
+      {R"({"data":[{"Name":"x"}]})", {}},
+      {R"("[{\"Name\":\"x\"}]")", {}},
+      {R"([{"Name":"A"})", {}},
+      {"[{\"Name\":\"A\"}] // trailing", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> names;
+    for (const Entry& e : JsonHelper::GetArray<Entry>(c.text)) names.push_back(e.Name);
+    EXPECT_EQ(names, c.names);
+  }
+}
+
+TEST(RemoteText, NamesAreCutOnACharacterBoundary) {
+  using platform::CutToCharacters;
+  const std::string e = "\xc3\xa9", snowman = "\xe2\x98\x83", clef = "\xf0\x9d\x84\x9e",
+                    dots = "\xe2\x80\xa6";
+  auto times = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    std::string text;
+    size_t maxChars;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"", 40, ""},
+      {"Ocean Friends", 40, "Ocean Friends"},
+      {std::string(40, 'a'), 40, std::string(40, 'a')},
+      {std::string(41, 'a'), 40, std::string(39, 'a') + dots},
+      {times(e, 40), 40, times(e, 40)},
+      {times(e, 41), 40, times(e, 39) + dots},
+      {std::string("ab") + times(snowman, 5), 4, std::string("ab") + snowman + dots},
+      {times(clef, 3), 2, clef + dots},
+      {"abc", 1, dots},
+      {"abc", 0, ""},
+      // Bytes that are not UTF-8 still count: a stray continuation byte is a character, and
+      // a character has at most four bytes.
+      {std::string(1000, '\x80'), 3, std::string(8, '\x80') + dots},
+      {std::string("\xc3") + std::string(10, 'a'), 4,
+       std::string("\xc3"
+                   "aa") +
+           dots},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text.substr(0, 20) << " / " << c.maxChars);
+    EXPECT_EQ(CutToCharacters(c.text, c.maxChars), c.kept);
+  }
+}
+
+TEST(RemoteText, AddressesAndIdentifiersOverTheirCapsAreRefused) {
+  using platform::RemoteText;
+  using platform::TidyRemoteText;
+  const std::string base = "https://store.example.org/";
+  const std::string atCap = base + std::string(platform::kMaxUrlBytes - base.size(), 'a');
+  EXPECT_EQ(TidyRemoteText(atCap, RemoteText::Url), atCap);
+  EXPECT_EQ(TidyRemoteText(atCap + "a", RemoteText::Url), "");
+  EXPECT_EQ(TidyRemoteText(std::string(256, 'i'), RemoteText::Identifier), std::string(256, 'i'));
+  EXPECT_EQ(TidyRemoteText(std::string(257, 'i'), RemoteText::Identifier), "");
+  EXPECT_EQ(TidyRemoteText(std::string(5000, 'p'), RemoteText::Plain), std::string(5000, 'p'));
+  EXPECT_EQ(platform::CutToCharacters(TidyRemoteText(std::string(500, 'd'), RemoteText::Description), 500),
+            std::string(159, 'd') + "\xe2\x80\xa6");
+}
+
+// Fields that name their kind are tidied as they are read, in records, in arrays of records
+// and in arrays of strings; any array gives at most its first 100 elements.
+TEST(JsonReader, RecordsFromAServerAreTidiedAsTheyAreRead) {
+  using platform::RemoteText;
+  struct Game {
+    std::string Name, StoreUrl, Note;
+    static auto JsonFields() {
+      return std::tuple{Field("Name", &Game::Name, RemoteText::Name),
+                        Field("StoreUrl", &Game::StoreUrl, RemoteText::Url), Field("Note", &Game::Note)};
+    }
+  };
+  struct List {
+    std::vector<Game> games;
+    std::vector<std::string> tags;
+    std::vector<int> ranks;
+    static auto JsonFields() {
+      return std::tuple{Field("games", &List::games), Field("tags", &List::tags, RemoteText::Name),
+                        Field("ranks", &List::ranks)};
+    }
+  };
+  const std::string longName(5000, 'n');
+  std::string longUrl = "https://a.example.org/";
+  longUrl.append(3000, 'u');
+  std::string doc = R"({"games":[{"Name":")" + longName + R"(","StoreUrl":")" + longUrl + R"(","Note":")" +
+                    longName + R"("})";
+  for (int i = 1; i < 10'000; ++i) doc += R"(,{"Name":"g)" + std::to_string(i) + R"("})";
+  doc += R"(],"tags":[")" + longName + R"(","free"],"ranks":[)";
+  for (int i = 0; i < 150; ++i) doc.append(i ? "," : "").append(std::to_string(i));
+  doc += "]}";
+  auto list = JsonHelper::FromJson<List>(doc);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->games.size(), 100u);
+  EXPECT_EQ(list->games[0].Name, std::string(39, 'n') + "\xe2\x80\xa6");
+  EXPECT_EQ(list->games[0].StoreUrl, "");
+  EXPECT_EQ(list->games[0].Note, longName);  // a plain field is kept as it came
+  EXPECT_EQ(list->games[99].Name, "g99");
+  EXPECT_THAT(list->tags, ::testing::ElementsAre(std::string(39, 'n') + "\xe2\x80\xa6", "free"));
+  ASSERT_EQ(list->ranks.size(), 100u);
+  EXPECT_EQ(list->ranks[99], 99);
+  // The same through GetArray.
+  std::string array = "[";
+  for (int i = 0; i < 10'000; ++i)
+    array.append(i ? "," : "").append(R"({"Name":")").append(60, 'n').append(R"("})");
+  auto games = JsonHelper::GetArray<Game>(array + "]");
+  ASSERT_EQ(games.size(), 100u);
+  EXPECT_EQ(games[42].Name, std::string(39, 'n') + "\xe2\x80\xa6");
 }
 
 // The same reader on documents that arrive over HTTP.

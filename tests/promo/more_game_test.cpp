@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "promo_fixture.h"
+#include "support/long_texts.h"
 
 namespace promotest {
 namespace {
@@ -205,6 +206,36 @@ TEST_F(ListTest, AnswersWithoutAListBuildAnEmptyList) {
     EXPECT_EQ(Find("MoreGameItem"), nullptr);
   }
   for (const std::string& path : server.requested()) EXPECT_EQ(path, kDoc);
+}
+
+// The list's document is kept small before any item is built: a 400 KB name becomes 40
+// characters, an over-long address is refused, and of 10 000 entries the first 100 are taken.
+TEST_F(ListTest, LongTextsAreCutAndLongListsCapped) {
+  std::string longStore = "https://store.example.org/";
+  longStore.append(3000, 'a');
+  std::string doc = R"([{"Name":")";
+  doc.append(testsupport::LongName(400'000)).append(R"(","Description":")");
+  doc.append(testsupport::LongName(20'000)).append(R"(","IconUrl":")").append(server.Url("/a.png"));
+  doc.append(R"(","StoreUrl":")").append(longStore).append(R"("})");
+  for (int i = 1; i < 10'000; ++i) doc += R"(,{"Name":"g"})";
+  server.Set(kDoc, Reply::Json(doc + "]"));
+  server.Set("/a.png", Reply::Png(TestPng(20, 20, 0x00ff00)));
+  Start();
+  FrameRun r = RunList(30);
+  Report("400 KB name, 10 000 entries", r, server.sent(kDoc));
+  ExpectOrderly(r);
+  ASSERT_EQ(List().phase(), MoreGame::Phase::Built);
+  const auto& games = List().games();
+  ASSERT_EQ(games.size(), 100u);
+  EXPECT_EQ(games[0].Name, testsupport::LongNameAsKept());
+  EXPECT_EQ(testsupport::Utf8Chars(games[0].Description), 160u);
+  EXPECT_EQ(games[0].StoreUrl, "");
+  const auto items = Items();
+  ASSERT_EQ(items.size(), 100u);
+  EXPECT_EQ(TextOf(*items[0], 1), testsupport::LongNameAsKept());
+  EXPECT_TRUE(testsupport::WholeUtf8(TextOf(*items[0], 2)));
+  List().ItemClicked(0);
+  EXPECT_TRUE(platform::OpenedUrls().empty());
 }
 
 TEST_F(ListTest, MissingKeysAndWrongTypesLeaveFieldsEmpty) {

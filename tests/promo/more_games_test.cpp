@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "promo_fixture.h"
+#include "support/long_texts.h"
 
 namespace promotest {
 namespace {
@@ -198,6 +199,42 @@ TEST_F(PanelTest, DocumentsThatArriveAreKeptAndReadAsFarAsTheyGo) {
     }
     for (int i = 0; i < 4; ++i) ExpectSlot(i, i < c.filled);
   }
+}
+
+// What a server sends is kept small before the panel lays anything out: a 400 KB name is
+// cut to 40 characters, over-long addresses are refused, and of 10 000 entries the first
+// 100 are taken.
+TEST_F(PanelTest, LongTextsAreCutAndLongListsCapped) {
+  using testsupport::LongName;
+  std::string longStore = "https://store.example.org/";
+  longStore.append(3000, 'a');
+  std::string doc = R"({"allgames":[{"Name":")" + LongName(400'000) + R"(","Description":")" +
+                    std::string(10'000, 'd') + R"(","IconUrl":")" + server->Url("/icon0.png") +
+                    R"(","StoreUrl":")" + longStore + R"("},{"Name":"Game1","IconUrl":")" +
+                    server->Url("/icon1.png?" + std::string(3000, 'x')) + R"("})";
+  for (int i = 2; i < 10'000; ++i) doc += R"(,{"Name":"g"})";
+  doc += "]}";
+  server->Set(kDoc, Reply::Json(doc));
+  ServeIcons(2);
+  Start();
+  FrameRun r = RunPanel();
+  Report("400 KB name, 10 000 entries", r, server->sent(kDoc));
+  ExpectOrderly(r);
+  EXPECT_EQ(Panel().phase(), MoreGames::Phase::Done);
+  const auto& games = Panel().game.allgames;
+  ASSERT_EQ(games.size(), 100u);
+  EXPECT_EQ(games[0].Name, testsupport::LongNameAsKept());
+  EXPECT_EQ(testsupport::Utf8Chars(games[0].Name), 40u);
+  EXPECT_EQ(testsupport::Utf8Chars(games[0].Description), 160u);
+  EXPECT_EQ(games[0].StoreUrl, "") << "a cut address would open another page";
+  EXPECT_EQ(games[1].IconUrl, "");
+  EXPECT_EQ(Panel().txt[0]->text, testsupport::LongNameAsKept());
+  ExpectSlot(1, false);  // its icon address was refused
+  EXPECT_THAT(server->requested(), ElementsAre(kDoc, "/icon0.png"));
+  Panel().installGame(0);
+  Panel().installGame(99);  // an entry without a store address
+  Panel().installGame(100);
+  EXPECT_TRUE(platform::OpenedUrls().empty());
 }
 
 TEST_F(PanelTest, MissingKeysAndWrongTypesLeaveFieldsEmpty) {

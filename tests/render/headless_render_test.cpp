@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/device.h"
+#include "platform/net/remote_text.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -279,6 +280,32 @@ TEST_F(HeadlessRenderTest, TextDrawsDarkGlyphsInsideItsRect) {
   Frame();
   EXPECT_GT(darkPixels(100, 300, 500, 400), regular) << "bold strokes are wider";
   EXPECT_FALSE(Logged("no font"));
+}
+
+// SDL_ttf's wrapped layout costs about the square of a text's length, so one text widget lays
+// out at most 2000 characters, whatever their source: a longer text draws exactly as its
+// first 1999 characters and an ellipsis would.
+TEST_F(HeadlessRenderTest, AVeryLongTextDrawsAsItsFirstTwoThousandCharacters) {
+  std::string words;
+  while (words.size() < 20'000) words += "colour \xc3\xa9t\xc3\xa9 ";
+  Text* text = nullptr;
+  LoadNow("text", [&](Scene& s) {
+    GameObject& obj = CanvasRoot(s).AddChild("label");
+    obj.AddComponent<UiRect>().Place({0, 0}, {40, 20}, {1200, 680}, {0, 0});
+    text = &obj.AddComponent<Text>();
+    text->fontSize = 12;
+    text->color = colors::kBlack;
+  });
+  text->text = words;
+  Frame();
+  const std::vector<uint8_t> whole = rgb;
+  text->text = platform::CutToCharacters(words, 2000);
+  ASSERT_LT(text->text.size(), words.size());
+  Frame();
+  EXPECT_TRUE(whole == rgb) << "the long text drew otherwise than its first 2000 characters";
+  text->text = platform::CutToCharacters(words, 1500);
+  Frame();
+  EXPECT_FALSE(whole == rgb) << "a shorter text should draw otherwise";
 }
 
 TEST_F(HeadlessRenderTest, NothingToReadBeforeTheFirstFrame) {

@@ -6,6 +6,7 @@
 #include "platform/anim/particles.h"
 #include "platform/backends/sdl/sdl_draw.h"
 #include "platform/log.h"
+#include "platform/net/remote_text.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -20,6 +21,11 @@ const char* const kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.
 // A rendered text not drawn for this many frames is dropped (a label that changes every
 // second, such as a timer, leaves at most this many stale entries).
 constexpr int64_t kTextKeepFrames = 60;
+
+// The most characters one text widget lays out. SDL_ttf's wrapped layout takes time that
+// grows with the square of the length (4000 characters cost a 170 ms frame, 40 000 seven
+// seconds): a longer text, from wherever it came, is cut, which no label of ours reaches.
+constexpr size_t kMaxTextChars = 2000;
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color ToSdl(ColorF c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
@@ -259,13 +265,16 @@ TTF_Font* SceneDrawer::Font(bool bold, int pixelSize) {
 void SceneDrawer::DrawText(const Text& text, ColorF color, float scale) {
   auto* rect = text.gameObject().GetComponent<UiRect>();
   if (text.text.empty() || !rect) return;
+  // A text of no more bytes than the cap has no more characters: no scan for the usual ones.
+  std::string cut;
+  if (text.text.size() > kMaxTextChars) cut = CutToCharacters(text.text, kMaxTextChars);
+  const std::string& shown = cut.empty() ? text.text : cut;
   Rect r = rect->ScreenRect();
   int size = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
   SDL_Color c = ToSdl(color);
   if (c.a == 0) return;
-  TextKey key{
-      text.text, size, std::max(0, static_cast<int>(r.w)), static_cast<int>(text.align), text.bold, c.r,
-      c.g,       c.b};
+  TextKey key{shown, size, std::max(0, static_cast<int>(r.w)), static_cast<int>(text.align), text.bold, c.r,
+              c.g,   c.b};
   // The recording pass renders a new text too: its size places it.
   const TextEntry& e = RenderedText(std::move(key));
   float x = r.x + (r.w - e.w) * 0.5f;
@@ -275,7 +284,7 @@ void SceneDrawer::DrawText(const Text& text, ColorF color, float scale) {
   const Rect bounds{dst.x, dst.y, dst.w, dst.h};
   if (recording()) {
     NoteCall(bounds);
-    NoteText(text.text);
+    NoteText(shown);
     Note(r);
     Note(size);
     Note(c);
