@@ -102,6 +102,12 @@ std::optional<JsonDocument> JsonDocument::Parse(std::string_view text, Limits li
     Log::Error("Json: refused a document nested deeper than " + std::to_string(limits.maxDepth) + " levels");
     return std::nullopt;
   }
+  // nlohmann-json ends its input at a NUL byte, so "{}\0junk" would read as "{}"; JSON allows
+  // no NUL outside an escape (RFC 8259), so such a text is no document.
+  if (text.find('\0') != std::string_view::npos) {
+    Log::Error("Json: not a JSON document (a NUL byte)");
+    return std::nullopt;
+  }
   auto impl = std::make_unique<Impl>();
   // No exceptions: a malformed document comes back as a discarded value.
   impl->value = Json::parse(text.begin(), text.end(), nullptr, false);

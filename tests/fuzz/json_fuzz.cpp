@@ -8,6 +8,7 @@
 // Input: the document. A first byte of 0xFF (never in JSON) means: the rest is the
 // document, placed after enough spaces that its length lands within 128 bytes of kMaxBytes
 // (the second byte picks where), so the size cap is reached from a small input.
+#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "platform/ads/ad_runtime.h"
 #include "platform/log.h"
 #include "platform/net/json_reader.h"
+#include "platform/net/remote_text.h"
 #include "promo/more_game.h"
 #include "promo/more_games.h"
 
@@ -72,21 +74,24 @@ void ExpectRecord(const json& o, GlobalVariables::GameList& r);
 
 // The reference reading, field by field. Every JSON value the DOM holds fits: integers as
 // nlohmann's int64 or uint64, numbers as double.
+// A string field is tidied as its kind says (names cut, over-long addresses refused), and an
+// array gives at most its first kMaxRemoteEntries elements.
 template <class T>
-void Expect(const json* v, T& out);
+void Expect(const json* v, T& out, platform::RemoteText kind = platform::RemoteText::Plain);
 
 template <class T>
-void ExpectMember(const json& object, const char* name, T& out) {
+void ExpectMember(const json& object, const char* name, T& out,
+                  platform::RemoteText kind = platform::RemoteText::Plain) {
   auto it = object.find(name);
-  Expect(it == object.end() ? nullptr : &*it, out);
+  Expect(it == object.end() ? nullptr : &*it, out, kind);
 }
 
 template <class T>
-void Expect(const json* v, T& out) {
+void Expect(const json* v, T& out, platform::RemoteText kind) {
   out = T{};
   if (!v) return;
   if constexpr (std::is_same_v<T, std::string>) {
-    if (v->is_string()) out = v->get<std::string>();
+    if (v->is_string()) out = platform::TidyRemoteText(v->get<std::string>(), kind);
   } else if constexpr (std::is_same_v<T, bool>) {
     if (v->is_boolean()) out = v->get<bool>();
   } else if constexpr (std::is_integral_v<T>) {
@@ -105,8 +110,8 @@ void Expect(const json* v, T& out) {
     if (v->is_number()) out = static_cast<T>(v->get<double>());
   } else if constexpr (platform::json_detail::IsVector<T>::value) {
     if (!v->is_array()) return;
-    out.resize(v->size());
-    for (size_t i = 0; i < out.size(); ++i) Expect(&(*v)[i], out[i]);
+    out.resize(std::min(v->size(), platform::kMaxRemoteEntries));
+    for (size_t i = 0; i < out.size(); ++i) Expect(&(*v)[i], out[i], kind);
   } else {
     if (v->is_object()) ExpectRecord(*v, out);
   }
@@ -133,25 +138,25 @@ void ExpectRecord(const json& o, Probe& r) {
 }
 template <class Game>  // MoreGame::Game and MoreGames::Game
 void ExpectGame(const json& o, Game& r) {
-  ExpectMember(o, "Name", r.Name);
-  ExpectMember(o, "Description", r.Description);
-  ExpectMember(o, "IconUrl", r.IconUrl);
-  ExpectMember(o, "StoreUrl", r.StoreUrl);
+  ExpectMember(o, "Name", r.Name, platform::RemoteText::Name);
+  ExpectMember(o, "Description", r.Description, platform::RemoteText::Description);
+  ExpectMember(o, "IconUrl", r.IconUrl, platform::RemoteText::Url);
+  ExpectMember(o, "StoreUrl", r.StoreUrl, platform::RemoteText::Url);
 }
 void ExpectRecord(const json& o, MoreGame::Game& r) { ExpectGame(o, r); }
 void ExpectRecord(const json& o, MoreGames::Game& r) { ExpectGame(o, r); }
 void ExpectRecord(const json& o, MoreGames::GameList& r) { ExpectMember(o, "allgames", r.allgames); }
 void ExpectRecord(const json& o, platform::ads::HouseGame& r) {
-  ExpectMember(o, "Name", r.Name);
-  ExpectMember(o, "IconUrl", r.IconUrl);
-  ExpectMember(o, "StoreUrl", r.StoreUrl);
+  ExpectMember(o, "Name", r.Name, platform::RemoteText::Name);
+  ExpectMember(o, "IconUrl", r.IconUrl, platform::RemoteText::Url);
+  ExpectMember(o, "StoreUrl", r.StoreUrl, platform::RemoteText::Url);
 }
 void ExpectRecord(const json& o, platform::ads::HouseGameList& r) { ExpectMember(o, "allgames", r.allgames); }
 void ExpectRecord(const json& o, GlobalVariables::GameAds& r) {
-  ExpectMember(o, "namee", r.namee);
-  ExpectMember(o, "idd", r.idd);
-  ExpectMember(o, "bann", r.bann);
-  ExpectMember(o, "intt", r.intt);
+  ExpectMember(o, "namee", r.namee, platform::RemoteText::Name);
+  ExpectMember(o, "idd", r.idd, platform::RemoteText::Identifier);
+  ExpectMember(o, "bann", r.bann, platform::RemoteText::Identifier);
+  ExpectMember(o, "intt", r.intt, platform::RemoteText::Identifier);
 }
 void ExpectRecord(const json& o, GlobalVariables::GameList& r) { ExpectMember(o, "gameads", r.gameads); }
 

@@ -112,6 +112,8 @@ TEST(JsonReader, RefusesWhatIsNotAnObjectOrIsOverTheCaps) {
       {"100 000 levels", Nested(100'000), "nested deeper than 64"},
       {"100 000 objects", std::string(100'000, '{'), "nested deeper than 64"},
       {"over 1 MiB", "{\"title\":\"" + std::string(1 << 20, 'x') + "\"}", "refused a document of"},
+      // nlohmann-json would end the text at the NUL and read the object before it.
+      {"a NUL byte", std::string("{\"title\":\"x\"}\0junk", 18), "not a JSON document"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -176,6 +178,7 @@ TEST(JsonReader, GetArrayTakesOnlyExactlyOneArray) {
     for (const Entry& e : JsonHelper::GetArray<Entry>(c.text)) names.push_back(e.Name);
     EXPECT_EQ(names, c.names);
   }
+  EXPECT_TRUE(JsonHelper::GetArray<Entry>(std::string("[{\"Name\":\"A\"}]\0,{\"Name\":\"B\"}]", 29)).empty());
 }
 
 TEST(RemoteText, NamesAreCutOnACharacterBoundary) {
