@@ -1,6 +1,6 @@
 #!/bin/sh
-# Renders every scene and panel of the game through its script driver, at 1280 x 720 and
-# 800 x 1280, as PNG files named SIZE-WHAT.png (1280x720-home.png, ...) in the folder given
+# Renders every scene and panel of the game through its script driver, at 1280 x 720,
+# 1920 x 1080 and 800 x 1280 (SIZES picks others), as PNG files named SIZE-WHAT.png (1280x720-home.png, ...) in the folder given
 # (default docs/screenshots/ of the checkout): the splash, the home screen and its settings
 # and "more games" panels, the picture list with stored progress, the sheet grid at its start
 # and scrolled to its end, the painting screen in each tool and panel state

@@ -96,7 +96,8 @@ TEST_F(PromoDriverTest, TheMoreGamesPanelFillsFromTheConfigurationHost) {
   config->Set("/moregames/moregame.json", Reply::Json(R"({"allgames":)" + Entries(promo) + "}"));
   for (const char* size : kSizes) {
     SCOPED_TRACE(size);
-    const auto shot = Shot(std::string("home-more-games-") + size);
+    const auto shot = Shot(std::string("home-more-games-") + size),
+               gate = Shot(std::string("home-parental-gate-") + size);
     const RunResult r =
         Run("scene HomeScene\n"
             "wait MoreGames.phase done 600\n"
@@ -111,6 +112,10 @@ TEST_F(PromoDriverTest, TheMoreGamesPanelFillsFromTheConfigurationHost) {
                 "\n"
                 "click MoreGamesSlot1\n"
                 "opened-urls\n"  // nothing yet: the grown-up's gate stands in between
+                "frames 60\n"
+                "screenshot " +
+                gate.string() +
+                "\n"
                 "gate pass\n"
                 "call MoreGames.installGame 3\n"
                 "call MoreGames.installGame 4\n"
@@ -128,6 +133,7 @@ TEST_F(PromoDriverTest, TheMoreGamesPanelFillsFromTheConfigurationHost) {
       ++typeLines;
     EXPECT_EQ(typeLines, 4u);
     ExpectShot(shot, size);
+    ExpectShot(gate, size);
   }
 }
 
