@@ -1,7 +1,7 @@
 #!/bin/sh
 # Renders every scene and panel of the game through its script driver, at 1280 x 720,
-# 1920 x 1080 and 800 x 1280 (SIZES picks others), as PNG files named SIZE-WHAT.png (1280x720-home.png, ...) in the folder given
-# (default docs/screenshots/ of the checkout): the splash, the home screen and its settings
+# 1920 x 1080 and 800 x 1280 (SIZES picks others), as PNG files named SIZE-WHAT.png
+# (1280x720-home.png, ...) in the folder given (default docs/screenshots/ of the checkout): the splash, the home screen and its settings
 # and "more games" panels, the picture list with stored progress, the sheet grid at its start
 # and scrolled to its end, the painting screen in each tool and panel state
 # (tools/paint_screenshots.sh), the screenshot preview, and the ads and promotion states
