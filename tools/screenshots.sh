@@ -1,12 +1,13 @@
 #!/bin/sh
-# Renders every scene and panel of the game through its script driver, at 1280 x 720,
-# 1920 x 1080 and 800 x 1280 (SIZES picks others), as PNG files named SIZE-WHAT.png
-# (1280x720-home.png, ...) in the folder given (default docs/screenshots/ of the checkout): the splash, the home screen and its settings
-# and "more games" panels, the picture list with stored progress, the sheet grid at its start
-# and scrolled to its end, the painting screen in each tool and panel state
-# (tools/paint_screenshots.sh), the screenshot preview, and the ads and promotion states
-# (tools/ads_screenshots.sh, tools/promo_screenshots.sh), whose servers listen on 127.0.0.1
-# only. Seeded, with a fresh temporary data folder for every run; works from any folder.
+# Renders every scene and panel of the game through its script driver, at 1280 x 720, 1920 x
+# 1080 and 800 x 1280 (SIZES picks others), as PNG files named SIZE-WHAT.png
+# (1280x720-home.png, ...) in the folder given (default docs/screenshots/ of the checkout):
+# the splash, the home screen and its settings and "more games" panels, the picture list with
+# stored progress, the sheet grid at its start and scrolled to its end, the painting screen in
+# each tool and panel state (tools/paint_screenshots.sh), the screenshot preview, and the ads
+# and promotion states (tools/ads_screenshots.sh, tools/promo_screenshots.sh), whose servers
+# listen on 127.0.0.1 only. Seeded, with a fresh temporary data folder for every run; works
+# from any folder.
 #   tools/screenshots.sh [OUT_DIR]
 # Environment: COLORING_BOOK_BIN, a game binary to use instead of building one;
 # BUILD_DIR, the build folder (default build/rel of the checkout; built when something is
