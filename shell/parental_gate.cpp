@@ -95,7 +95,10 @@ std::optional<std::string> ParentalGate::GetField(std::string_view field) const 
   if (field == "answer") return std::to_string(answer_);
   if (field == "choices") {
     std::string s;
-    for (int i = 0; i < kChoices; ++i) s += (i ? " " : "") + std::to_string(choices_[i]);
+    for (int i = 0; i < kChoices; ++i) {
+      if (i) s += ' ';  // not " " + std::string: g++ 12 warns falsely (-Wrestrict) on that
+      s += std::to_string(choices_[i]);
+    }
     return s;
   }
   if (field == "passes") return std::to_string(passes_);

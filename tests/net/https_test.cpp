@@ -99,7 +99,9 @@ TEST_F(Https, HttpsOnlyRefusesPlainHttpAndRedirectsToIt) {
     Outcome r = Await(Http::Get(c.url, platform::BodyKind::Document, c.schemes));
     ExpectOrderly(r);
     EXPECT_EQ(r.request->transportFailed(), !c.succeeds) << r.request->error();
-    if (c.succeeds) EXPECT_EQ(r.request->status(), 200);
+    if (c.succeeds) {
+      EXPECT_EQ(r.request->status(), 200);
+    }
     EXPECT_EQ(plainHits, c.plainHits);
   }
 }

@@ -150,7 +150,9 @@ TEST_F(LargePicturesTest, TheListsStayWithinTheirBudgetAndTheCanvasGetsTheWholeP
   for (int i = 0; i < static_cast<int>(list.gameObject().childCount()); ++i) shown += Shown(i) != nullptr;
   EXPECT_LE(shown, 13) << "only cards near the current one hold a thumbnail";
   const double carousel = ResidentMB();
-  if (kMeasureMemory) EXPECT_LT(carousel, 400) << "resident MB after the carousel";
+  if (kMeasureMemory) {
+    EXPECT_LT(carousel, 400) << "resident MB after the carousel";
+  }
 
   // The sheet grid, scrolled across the large pictures.
   Open("LevelScene");
@@ -161,7 +163,9 @@ TEST_F(LargePicturesTest, TheListsStayWithinTheirBudgetAndTheCanvasGetsTheWholeP
     Frames(8);
   }
   const double grid = ResidentMB();
-  if (kMeasureMemory) EXPECT_LT(grid, 400) << "resident MB after the grid";
+  if (kMeasureMemory) {
+    EXPECT_LT(grid, 400) << "resident MB after the grid";
+  }
   std::printf("resident: %.0f MB after the carousel, %.0f MB after the grid\n", carousel, grid);
 
   // Opened from the grid: the canvas has the picture's own size, its line art and its
