@@ -10,6 +10,19 @@ using namespace platform;
 
 namespace app {
 
+namespace {
+
+// The options whose value is kept as it is (a path): where it goes, or nullptr for another.
+std::string* TakenAsItIs(const std::string& flag, RunOptions& o) {
+  if (flag == "--script") return &o.script;
+  if (flag == "--data-dir") return &o.dataDir;
+  if (flag == "--cache-dir") return &o.cacheDir;
+  if (flag == "--ca-file") return &o.net.caFile;
+  return nullptr;
+}
+
+}  // namespace
+
 bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::ostream& err) {
   // Asking for help is never an error, whatever else the line holds.
   for (const std::string& a : args)
@@ -28,18 +41,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
     };
     if (a == "--headless") {
       o.headless = true;
-    } else if (a == "--script") {
-      auto v = value("--script");
+    } else if (std::string* field = TakenAsItIs(a, o)) {
+      auto v = value(a.c_str());
       if (!v) return false;
-      o.script = *v;
-    } else if (a == "--data-dir") {
-      auto v = value("--data-dir");
-      if (!v) return false;
-      o.dataDir = *v;
-    } else if (a == "--cache-dir") {
-      auto v = value("--cache-dir");
-      if (!v) return false;
-      o.cacheDir = *v;
+      *field = *v;
     } else if (a == "--size") {
       auto v = value("--size");
       if (!v) return false;
@@ -60,10 +65,6 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
         return false;
       }
       (a == "--config-host" ? o.net.configHost : o.net.promoHost) = *v;
-    } else if (a == "--ca-file") {
-      auto v = value("--ca-file");
-      if (!v) return false;
-      o.net.caFile = *v;
     } else {
       err << "unknown option '" << a << "'\n";
       PrintUsage(err);

@@ -3,15 +3,10 @@
 // and as JPEG, and the refusal of two hostile files. The files are made once (the icon PNG
 // through a folder under $TMPDIR, else /tmp) and held in memory, so only the decode is timed.
 #include <benchmark/benchmark.h>
-// jpeglib.h needs <cstdio> first.
-// clang-format off
-#include <cstdio>
-#include <jpeglib.h>
-// clang-format on
 #include <stdlib.h>
 #include <unistd.h>
-#include <zlib.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/net/image_download.h"
 #include "platform/texture.h"
+#include "render/image_bytes.h"  // the decoder tests' PNG chunks and JPEG encoder
 
 namespace {
 
@@ -92,30 +88,13 @@ BENCHMARK(BM_DecodeIconPng)->Unit(benchmark::kMillisecond);
 
 std::vector<uint8_t> IconJpeg() {
   const std::vector<uint8_t> rgba = IconPixels(512);
-  std::vector<uint8_t> rgb;
-  for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), &rgba[i], &rgba[i] + 3);
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = c.image_height = 512;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 85, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  for (int y = 0; y < 512; ++y) {
-    JSAMPROW row = &rgb[size_t(y) * 512 * 3];
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  std::vector<uint8_t> bytes(out, out + size);
-  jpeg_destroy_compress(&c);
-  std::free(out);
-  return bytes;
+  return imagebytes::WriteJpeg(
+      512, 512, 3,
+      [&](int x, int y) {
+        const uint8_t* p = &rgba[(size_t(y) * 512 + x) * 4];
+        return std::array<uint8_t, 3>{p[0], p[1], p[2]};
+      },
+      false, 85);
 }
 
 void BM_DecodeIconJpeg(benchmark::State& state) {
@@ -128,26 +107,11 @@ BENCHMARK(BM_DecodeIconJpeg)->Unit(benchmark::kMillisecond);
 // reader looped on it for ever), and a JPEG whose FF 00 bytes after SOI hide its real
 // 1100 x 1000 frame header from a scan of our own behind a fake 8 x 8 one (libjpeg reads the
 // real one, over the icon limits).
-void PutBigEndian32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
-}
-void PngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
-  PutBigEndian32(out, static_cast<uint32_t>(data.size()));
-  std::vector<uint8_t> body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  out.insert(out.end(), body.begin(), body.end());
-  PutBigEndian32(out, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
-}
-
 void BM_RefusePngCutAfterText(benchmark::State& state) {
-  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  std::vector<uint8_t> ihdr;
-  PutBigEndian32(ihdr, 64);
-  PutBigEndian32(ihdr, 64);
-  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
-  PngChunk(png, "IHDR", ihdr);
+  std::vector<uint8_t> png = imagebytes::PngSignature();
+  imagebytes::Chunk(png, "IHDR", imagebytes::Ihdr(64, 64));
   const char text[] = "Title\0hello";
-  PngChunk(png, "tEXt", std::vector<uint8_t>(text, text + sizeof text - 1));
+  imagebytes::Chunk(png, "tEXt", std::vector<uint8_t>(text, text + sizeof text - 1));
   if (png.size() != 56) std::abort();
   platform::Log::SetQuiet(true);
   for (auto _ : state) {
@@ -159,31 +123,17 @@ BENCHMARK(BM_RefusePngCutAfterText)->Unit(benchmark::kMicrosecond);
 
 void BM_RefuseJpegWithHiddenFrame(benchmark::State& state) {
   const int w = 1100, h = 1000;
-  std::vector<uint8_t> grey(size_t(w) * h, 128);
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = w;
-  c.image_height = h;
-  c.input_components = 1;
-  c.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&c);
-  jpeg_start_compress(&c, TRUE);
-  for (int y = 0; y < h; ++y) {
-    JSAMPROW row = &grey[size_t(y) * w];
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
+  // libjpeg's default quality, 75.
+  const std::vector<uint8_t> real = imagebytes::WriteJpeg(
+      w, h, 1,
+      [](int, int) {
+        return std::array<uint8_t, 3>{128, 128, 128};
+      },
+      false, 75);
   std::vector<uint8_t> file = {0xFF, 0xD8, 0xFF, 0x00, 0x00, 0x06, 0xFF, 0xE1, 0x00, 0x15,  // FF 00, APP1
                                0xFF, 0xC0, 0x00, 0x11, 8,    0,    8,    0,    8,    3,     // fake 8 x 8
                                1,    0x22, 0,    2,    0x11, 1,    3,    0x11, 1};
-  file.insert(file.end(), out + 2, out + size);
-  jpeg_destroy_compress(&c);
-  std::free(out);
+  file.insert(file.end(), real.begin() + 2, real.end());
   platform::Log::SetQuiet(true);
   for (auto _ : state) {
     platform::TexturePtr t = DecodeTexture(file.data(), file.size(), "bench", platform::kIconLimits);

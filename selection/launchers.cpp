@@ -92,26 +92,14 @@ std::optional<std::string> LoadScene::GetField(std::string_view field) const {
   return std::nullopt;
 }
 
-bool LoadColoring::Invoke(std::string_view operation, const Args& args) {
+bool KeyLauncher::Invoke(std::string_view operation, const Args& args) {
   if (operation != "LoadGame") return false;
   ExpectArgs(args, 1);
   LoadGame(IntArg(args, 0));
   return true;
 }
 
-std::optional<std::string> LoadColoring::GetField(std::string_view field) const {
-  if (field == "saveIndexString") return saveIndexString;
-  return std::nullopt;
-}
-
-bool LoadBlankSheet::Invoke(std::string_view operation, const Args& args) {
-  if (operation != "LoadGame") return false;
-  ExpectArgs(args, 1);
-  LoadGame(IntArg(args, 0));
-  return true;
-}
-
-std::optional<std::string> LoadBlankSheet::GetField(std::string_view field) const {
+std::optional<std::string> KeyLauncher::GetField(std::string_view field) const {
   if (field == "saveIndexString") return saveIndexString;
   return std::nullopt;
 }

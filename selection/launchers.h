@@ -34,31 +34,32 @@ class LoadScene : public platform::Behaviour {
   std::optional<std::string> GetField(std::string_view field) const override;
 };
 
-// A new picture key with the line art of the previous launch: maskTexIndex stays as it is
-// (-1, a blank sheet, when nothing was launched in this process).
-class LoadColoring : public platform::Behaviour {
+// What LoadColoring and LoadBlankSheet share: the key prefix and item keys, `LoadGame INDEX`
+// and the field `saveIndexString` for the script driver.
+class KeyLauncher : public platform::Behaviour {
  public:
   std::string saveIndexString = "ColoringList";  // scene
   std::vector<std::string> itemKeys;             // scene
 
-  void LoadGame(int32_t index);
+  virtual void LoadGame(int32_t index) = 0;
 
   bool Invoke(std::string_view operation, const platform::Args& args) override;
   std::optional<std::string> GetField(std::string_view field) const override;
 };
 
+// A new picture key with the line art of the previous launch: maskTexIndex stays as it is
+// (-1, a blank sheet, when nothing was launched in this process).
+class LoadColoring : public KeyLauncher {
+ public:
+  void LoadGame(int32_t index) override;
+};
+
 // The sheet grid's launcher for its plain sheets: a new picture key and no line art, whatever
 // was launched before (LoadColoring would keep that picture's outlines on the sheet and store
 // the sheet at that picture's size under the sheet's key).
-class LoadBlankSheet : public platform::Behaviour {
+class LoadBlankSheet : public KeyLauncher {
  public:
-  std::string saveIndexString = "ColoringList";  // scene
-  std::vector<std::string> itemKeys;             // scene
-
-  void LoadGame(int32_t index);
-
-  bool Invoke(std::string_view operation, const platform::Args& args) override;
-  std::optional<std::string> GetField(std::string_view field) const override;
+  void LoadGame(int32_t index) override;
 };
 
 namespace selection {

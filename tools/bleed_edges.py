@@ -9,76 +9,18 @@ next to a visible one takes the average RGB of its visible 8-neighbours, ring by
 ring, DEPTH rings deep; alpha is left exactly as it was, so nothing that is drawn
 changes.
 
-Python standard library only; the result depends only on the input file.
+Python standard library only (the PNG reading and writing are png_io's); the
+result depends only on the input file.
 Usage: bleed_edges.py FILE.png [FILE.png ...]   (rewritten in place)
 """
 
-import struct
 import sys
-import zlib
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from png_io import read_png, write_png  # noqa: E402
 
 DEPTH = 6
-
-
-def read_png(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError(f"{path}: not a PNG file")
-    pos, idat, header = 8, [], None
-    while pos < len(data):
-        (length,) = struct.unpack(">I", data[pos : pos + 4])
-        kind = data[pos + 4 : pos + 8]
-        body = data[pos + 8 : pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat.append(body)
-        elif kind == b"IEND":
-            break
-    width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour != 6 or interlace != 0:
-        raise ValueError(f"{path}: only 8-bit RGBA non-interlaced PNG files are handled")
-    raw = zlib.decompress(b"".join(idat))
-    stride = width * 4
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1 : (y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - 4] if i >= 4 else 0
-            up = prev[i]
-            corner = prev[i - 4] if i >= 4 else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                pred = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
-                line[i] = (line[i] + pred) & 255
-        rows.append(line)
-        prev = line
-    return width, height, bytearray(b"".join(rows))
-
-
-def write_png(path, width, height, pixels):
-    stride = width * 4
-    raw = b"".join(b"\x00" + bytes(pixels[y * stride : (y + 1) * stride]) for y in range(height))
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def bleed(width, height, px, depth=DEPTH):
@@ -116,7 +58,11 @@ def bleed(width, height, px, depth=DEPTH):
 
 def main(paths):
     for path in paths:
-        width, height, px = read_png(path)
+        try:
+            width, height, rows = read_png(path)
+        except (OSError, ValueError) as err:
+            sys.exit(f"bleed_edges: {path}: {err}")
+        px = bytearray(b"".join(rows))
         write_png(path, width, height, bleed(width, height, px))
 
 

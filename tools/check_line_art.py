@@ -17,15 +17,17 @@ Pixels with alpha < 128 count as open.  Regions are 8-connected, which is
 stricter than a 4-connected fill: a diagonal pinhole joins two regions here
 even though such a fill would not leak through it.
 
-Only the Python standard library is used (zlib for the PNG data), so this runs
-on a plain Debian python3.  Exit status 0 when every file passes.
+Only the Python standard library is used (the PNG reader is png_io's), so
+this runs on a plain Debian python3.  Exit status 0 when every file passes.
 """
 
-import struct
 import sys
 import zlib
 from collections import deque
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from png_io import read_png  # noqa: E402
 
 OPEN_BELOW = 128  # alpha below this is open (fillable), at or above it is line
 EDGE_REACH = 2  # a half-transparent pixel must be this close to a line pixel
@@ -286,79 +288,6 @@ PROBES = {
         "grass": (128, 518),
     },
 }
-
-
-def read_png(path):
-    """Returns (width, height, rows) with rows as bytearrays of RGBA."""
-    data = Path(path).read_bytes()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("not a PNG file")
-    pos, idat, header = 8, [], None
-    while pos < len(data):
-        (length,) = struct.unpack(">I", data[pos : pos + 4])
-        kind = data[pos + 4 : pos + 8]
-        body = data[pos + 8 : pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat.append(body)
-        elif kind == b"IEND":
-            break
-    if header is None:
-        raise ValueError("no IHDR chunk")
-    width, height, depth, colour, _, _, interlace = header
-    channels = {0: 1, 2: 3, 4: 2, 6: 4}.get(colour)
-    if depth != 8 or channels is None or interlace:
-        raise ValueError(f"unsupported PNG (depth {depth}, colour type {colour}, interlace {interlace})")
-    raw = zlib.decompress(b"".join(idat))
-    stride = width * channels
-    rows, prev, pos = [], bytearray(stride), 0
-    for _ in range(height):
-        kind, line = raw[pos], bytearray(raw[pos + 1 : pos + 1 + stride])
-        pos += 1 + stride
-        unfilter(kind, line, prev, channels)
-        rows.append(line)
-        prev = line
-    return width, height, [to_rgba(r, channels) for r in rows]
-
-
-def unfilter(kind, line, prev, bpp):
-    """Undoes one PNG row filter in place (the PNG format's filter types 0-4)."""
-    if kind == 0:
-        return
-    for i in range(len(line)):
-        left = line[i - bpp] if i >= bpp else 0
-        up = prev[i]
-        if kind == 1:
-            line[i] = (line[i] + left) & 255
-        elif kind == 2:
-            line[i] = (line[i] + up) & 255
-        elif kind == 3:
-            line[i] = (line[i] + ((left + up) >> 1)) & 255
-        elif kind == 4:
-            corner = prev[i - bpp] if i >= bpp else 0
-            p = left + up - corner
-            pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-            pred = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
-            line[i] = (line[i] + pred) & 255
-        else:
-            raise ValueError(f"bad filter type {kind}")
-
-
-def to_rgba(row, channels):
-    if channels == 4:
-        return row
-    out = bytearray()
-    for i in range(0, len(row), channels):
-        px = row[i : i + channels]
-        if channels == 1:
-            out += bytes((px[0], px[0], px[0], 255))
-        elif channels == 2:
-            out += bytes((px[0], px[0], px[0], px[1]))
-        else:
-            out += bytes((px[0], px[1], px[2], 255))
-    return out
 
 
 def distance_to_line(width, height, is_line):

@@ -18,7 +18,7 @@ are the largest difference over R, G, B and A.
 
 Also required: the tile is square, 64 or 128 px, and mostly opaque.
 
-Only the Python standard library is used; the PNG reader is check_line_art's.
+Only the Python standard library is used; the PNG reader is png_io's.
 Exit status 0 when every file passes.
 """
 
@@ -27,7 +27,7 @@ import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from check_line_art import read_png  # noqa: E402
+from png_io import read_png  # noqa: E402
 
 CUT_STEP = 48
 ALLOWED_CUTS = 2

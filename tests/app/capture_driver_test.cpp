@@ -15,6 +15,20 @@ using ::testing::HasSubstr;
 
 class CaptureDriver : public GameRunTest {
  protected:
+  // The first picture on the canvas with a red stroke 40 px wide across it at y = 300.
+  static constexpr const char* kRedStroke = R"(picture ColoringList0 0
+scene PaintScene
+frames 15
+set paintColor 255 0 0 255
+set brushSize 40
+paint down 100 300
+frames 1
+paint move 900 300
+frames 1
+paint up 900 300
+frames 1
+)";
+
   std::string Cache() const { return (dir / "cache").string(); }
   std::string CaptureFile() const { return Cache() + "/shared img.png"; }
   // Runs the binary with `args` only, no script: its exit status and standard output.
@@ -28,18 +42,7 @@ class CaptureDriver : public GameRunTest {
 // preview (shown from the next frame on) nor a pressed button.
 TEST_F(CaptureDriver, TheScreenshotButtonCapturesTheFrameAndShowsThePreview) {
   const std::string frame = (dir / "frame.png").string(), after = (dir / "after.png").string();
-  RunResult r = Run(R"(picture ColoringList0 0
-scene PaintScene
-frames 15
-set paintColor 255 0 0 255
-set brushSize 40
-paint down 100 300
-frames 1
-paint move 900 300
-frames 1
-paint up 900 300
-frames 1
-get SaveShare.panel
+  RunResult r = Run(std::string(kRedStroke) + R"(get SaveShare.panel
 audio
 click ScreenshotButton
 screenshot )" + frame + R"(
@@ -95,19 +98,7 @@ TEST_F(CaptureDriver, TheKeepButtonKeepsThePictureAloneAndTheFlashStaysOutOfTheC
   ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
   const std::string press = (dir / "press.png").string(), flash = (dir / "flash.png").string(),
                     after = (dir / "after.png").string();
-  RunResult r = Run(R"(kept
-picture ColoringList0 0
-scene PaintScene
-frames 15
-set paintColor 255 0 0 255
-set brushSize 40
-paint down 100 300
-frames 1
-paint move 900 300
-frames 1
-paint up 900 300
-frames 1
-click ScreenshotButton
+  RunResult r = Run(std::string("kept\n") + kRedStroke + R"(click ScreenshotButton
 screenshot )" + press + R"(
 frames 1
 screenshot )" + flash + R"(

@@ -1,4 +1,4 @@
-// The network options of the command line and the script driver's opened-urls command.
+// The network and path options of the command line and the script driver's opened-urls command.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -29,6 +29,26 @@ TEST(NetOptions, HostsAndCaFileAreParsed) {
   std::ostringstream e;
   EXPECT_FALSE(app::ParseCommandLine({"--ca-file"}, o, e));
   EXPECT_NE(e.str().find("--ca-file needs a value"), std::string::npos);
+}
+
+// The options that keep their value as it is, each in its own field, spaces and all.
+TEST(NetOptions, PathOptionsKeepTheirValueInTheirOwnField) {
+  const struct {
+    const char* flag;
+    std::string app::RunOptions::*field;
+  } cases[] = {{"--script", &app::RunOptions::script},
+               {"--data-dir", &app::RunOptions::dataDir},
+               {"--cache-dir", &app::RunOptions::cacheDir}};
+  for (const auto& c : cases) {
+    app::RunOptions o;
+    std::ostringstream err;
+    ASSERT_TRUE(app::ParseCommandLine({c.flag, "/tmp/a folder/x"}, o, err)) << c.flag << ": " << err.str();
+    EXPECT_EQ(o.*c.field, "/tmp/a folder/x") << c.flag;
+    EXPECT_EQ(o.script.empty() + o.dataDir.empty() + o.cacheDir.empty() + o.net.caFile.empty(), 3) << c.flag;
+    std::ostringstream e;
+    EXPECT_FALSE(app::ParseCommandLine({c.flag}, o, e)) << c.flag;
+    EXPECT_EQ(e.str(), std::string(c.flag) + " needs a value\n");
+  }
 }
 
 TEST(NetOptions, OpenedUrlsListsWhatWasOpened) {

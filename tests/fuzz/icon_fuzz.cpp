@@ -23,11 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // DecodeDownloadedImage hands a finished request's body to this same call.
   platform::TexturePtr icon = platform::DecodeTexture(data, size, "http://127.0.0.1/icon", kIconLimits);
   if (!icon) return 0;
-  const int64_t w = icon->width(), h = icon->height();
-  fuzz::Check(w > 0 && h > 0 && w <= kIconLimits.maxWidth && h <= kIconLimits.maxHeight &&
-                  w * h <= kIconLimits.maxPixels,
-              "a decoded icon is larger than kIconLimits");
-  fuzz::Check(icon->rawData() != nullptr && icon->format() == platform::TextureFormat::RGBA8,
-              "a decoded icon has no RGBA8 pixels");
+  fuzz::CheckDecoded(*icon, kIconLimits);
   return 0;
 }

@@ -30,11 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Log::ClearCaptured();
   platform::TexturePtr image = platform::DecodeTexture(data, size, "fuzz picture", kPlayerPictureLimits);
   if (!image) return 0;
+  fuzz::CheckDecoded(*image, kPlayerPictureLimits);
   const int64_t w = image->width(), h = image->height();
-  fuzz::Check(w > 0 && h > 0 && w <= kPlayerPictureLimits.maxWidth && h <= kPlayerPictureLimits.maxHeight &&
-                  w * h <= kPlayerPictureLimits.maxPixels,
-              "a decoded picture is larger than the limits it was decoded with");
-  fuzz::Check(image->format() == platform::TextureFormat::RGBA8, "a decoded picture is not RGBA8");
 
   platform::TexturePtr art = app::LineArtFromImage(*image);
   fuzz::Check(art && art->width() == w && art->height() == h, "line art has another size than its picture");

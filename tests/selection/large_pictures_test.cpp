@@ -1,7 +1,6 @@
 // The player's pictures that declare 4096 x 4096: the list and the grid show them within a
 // memory budget, their cards show the stored progress under the line art, scaled down, and
 // the canvas opened on one has the picture's full size, line art and stored picture.
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/preference_keys.h"
 #include "platform/scroll_rect.h"
+#include "png_file.h"
 #include "selection/launchers.h"
 #include "selection_fixture.h"
 
@@ -41,28 +41,12 @@ double ResidentMB() {
 // A grey PNG, white, with a black frame `frame` pixels wide and a black bar across file rows
 // [barTop, barTop + 16) (the file's rows run top first). One colour a row: a few KB.
 void WriteLineArt(const fs::path& path, int w, int h, int frame, int barTop) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    FAIL() << "libpng failed writing " << path;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
   std::vector<png_byte> open(size_t(w), 255), solid(size_t(w), 0);
   for (int x = 0; x < frame; ++x) open[size_t(x)] = open[size_t(w - 1 - x)] = 0;
-  for (int y = 0; y < h; ++y) {
+  WritePngRows(path, w, h, 8, PNG_COLOR_TYPE_GRAY, nullptr, [&](int y) {
     const bool dark = y < frame || y >= h - frame || (y >= barTop && y < barTop + 16);
-    png_write_row(png, dark ? solid.data() : open.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
+    return dark ? solid.data() : open.data();
+  });
 }
 
 class LargePicturesTest : public SelectionTest {

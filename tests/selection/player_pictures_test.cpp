@@ -1,6 +1,5 @@
 // The player's own pictures: PNG files of every colour type in <data folder>/pictures turned
 // into line art, unusable files skipped with one log line, keys made from file names.
-#include <png.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -8,6 +7,7 @@
 #include "app/assets.h"
 #include "app/picture_list.h"
 #include "platform/files.h"
+#include "png_file.h"
 #include "render/image_bytes.h"
 #include "selection_fixture.h"
 #include "support/hang_guard.h"
@@ -22,30 +22,8 @@ namespace fs = std::filesystem;
 // depth, as many as the colour type has); palette files get `sample` as their one entry.
 void WritePngFile(const fs::path& path, int w, int h, int colorType, int bitDepth, std::vector<int> sample,
                   int paletteAlpha = -1) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    FAIL() << "libpng failed writing " << path;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, w, h, bitDepth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
   std::vector<int> pixel = sample;
-  if (colorType == PNG_COLOR_TYPE_PALETTE) {
-    png_color entry{static_cast<png_byte>(sample[0]), static_cast<png_byte>(sample[1]),
-                    static_cast<png_byte>(sample[2])};
-    png_set_PLTE(png, info, &entry, 1);
-    if (paletteAlpha >= 0) {
-      png_byte alpha = static_cast<png_byte>(paletteAlpha);
-      png_set_tRNS(png, info, &alpha, 1, nullptr);
-    }
-    pixel = {0};
-  }
-  png_write_info(png, info);
+  if (colorType == PNG_COLOR_TYPE_PALETTE) pixel = {0};
   const int bytesPerSample = bitDepth == 16 ? 2 : 1;
   std::vector<png_byte> row(size_t(w) * pixel.size() * bytesPerSample);
   for (int x = 0; x < w; ++x)
@@ -58,10 +36,17 @@ void WritePngFile(const fs::path& path, int w, int h, int colorType, int bitDept
         p[0] = static_cast<png_byte>(pixel[c]);
       }
     }
-  for (int y = 0; y < h; ++y) png_write_row(png, row.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
+  const auto palette = [&](png_structp png, png_infop info) {
+    if (colorType != PNG_COLOR_TYPE_PALETTE) return;
+    png_color entry{static_cast<png_byte>(sample[0]), static_cast<png_byte>(sample[1]),
+                    static_cast<png_byte>(sample[2])};
+    png_set_PLTE(png, info, &entry, 1);
+    if (paletteAlpha >= 0) {
+      png_byte alpha = static_cast<png_byte>(paletteAlpha);
+      png_set_tRNS(png, info, &alpha, 1, nullptr);
+    }
+  };
+  WritePngRows(path, w, h, bitDepth, colorType, palette, [&](int) { return row.data(); });
 }
 
 class PlayerPicturesTest : public SelectionTest {

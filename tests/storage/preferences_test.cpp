@@ -18,17 +18,12 @@
 namespace platform {
 namespace {
 
+using storage_test::Logged;
 using storage_test::NamesStartingWith;
 using storage_test::RawDb;
 using storage_test::ReadWhole;
 using storage_test::TempDir;
 using storage_test::WriteWhole;
-
-bool Logged(std::string_view needle) {
-  for (const auto& line : Log::captured())
-    if (line.find(needle) != std::string::npos) return true;
-  return false;
-}
 
 class PreferencesTest : public testing::Test {
  protected:

@@ -1,6 +1,7 @@
 // Small helpers shared by the storage tests: a temporary folder, an environment variable
 // set for one scope, whole-file reads and writes and a direct SQLite connection that do not
-// go through the code under test.
+// go through the code under test; seeded noise for pictures, a look at the captured log, and
+// a stored picture read whole through Preferences::ReadBase64.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,8 +13,14 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/log.h"
+#include "platform/preferences.h"
 
 namespace storage_test {
 
@@ -110,5 +117,32 @@ class RawDb {
  private:
   sqlite3* db_ = nullptr;
 };
+
+// `n` bytes of noise, the same for the same seed (a picture no encoder could shorten).
+inline std::vector<uint8_t> Noise(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> v(n);
+  for (auto& b : v) b = static_cast<uint8_t>(rng());
+  return v;
+}
+
+// Whether a captured log line holds `needle`.
+inline bool Logged(std::string_view needle) {
+  for (const auto& line : platform::Log::captured())
+    if (line.find(needle) != std::string::npos) return true;
+  return false;
+}
+
+// Reads the picture stored under `key` through ReadBase64 into a buffer of the size it asks
+// for (filled with 0xEE first, so bytes it did not write show).
+inline std::pair<platform::Preferences::Base64Read, std::vector<uint8_t>> ReadPicture(
+    const std::string& key) {
+  std::vector<uint8_t> out;
+  const platform::Preferences::Base64Read r = platform::Preferences::ReadBase64(key, [&](size_t n) {
+    out.assign(n, 0xEE);
+    return out.empty() ? nullptr : out.data();
+  });
+  return {r, out};
+}
 
 }  // namespace storage_test

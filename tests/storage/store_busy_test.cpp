@@ -18,20 +18,13 @@
 namespace platform {
 namespace {
 
+using storage_test::Logged;
 using storage_test::RawDb;
 using storage_test::TempDir;
 
 std::string NoiseBase64(size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> v(n);
-  for (auto& b : v) b = static_cast<uint8_t>(rng());
+  const std::vector<uint8_t> v = storage_test::Noise(n, seed);
   return Base64Encode(v.data(), v.size());
-}
-
-bool Logged(std::string_view needle) {
-  for (const auto& line : Log::captured())
-    if (line.find(needle) != std::string::npos) return true;
-  return false;
 }
 
 class StoreBusyTest : public testing::Test {

@@ -15,25 +15,11 @@
 namespace platform {
 namespace {
 
+using storage_test::Noise;
 using storage_test::RawDb;
+using storage_test::ReadPicture;
 using storage_test::TempDir;
 using R = Preferences::Base64Read;
-
-std::vector<uint8_t> Noise(size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> v(n);
-  for (auto& b : v) b = static_cast<uint8_t>(rng());
-  return v;
-}
-
-std::pair<R, std::vector<uint8_t>> ReadPicture(const std::string& key) {
-  std::vector<uint8_t> out;
-  R r = Preferences::ReadBase64(key, [&](size_t n) {
-    out.assign(n, 0xEE);
-    return out.empty() ? nullptr : out.data();
-  });
-  return {r, out};
-}
 
 class StoreEncodingTest : public testing::TestWithParam<const char*> {
  protected:

@@ -10,6 +10,8 @@
 
 using platform::Preferences;
 using R = platform::Preferences::Base64Read;
+using storage_test::Noise;
+using storage_test::ReadPicture;
 
 namespace {
 
@@ -21,24 +23,8 @@ class StoredPictureReadTest : public ::testing::Test {
   }
   void TearDown() override { Preferences::Close(); }
 
-  // Reads `key` into a buffer of the size asked for.
-  std::pair<R, std::vector<uint8_t>> Read(const std::string& key) {
-    std::vector<uint8_t> out;
-    R r = Preferences::ReadBase64(key, [&](size_t n) {
-      out.assign(n, 0xEE);
-      return out.empty() ? nullptr : out.data();
-    });
-    return {r, out};
-  }
   storage_test::TempDir dir;
 };
-
-std::vector<uint8_t> Noise(size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> v(n);
-  for (auto& b : v) b = static_cast<uint8_t>(rng());
-  return v;
-}
 
 TEST_F(StoredPictureReadTest, DecodesEveryLengthAcrossPieceBoundaries) {
   // 64 KiB of text is one piece: lengths around it and around several of them, each padding.
@@ -47,7 +33,7 @@ TEST_F(StoredPictureReadTest, DecodesEveryLengthAcrossPieceBoundaries) {
     SCOPED_TRACE(n);
     const auto bytes = Noise(n, static_cast<unsigned>(n));
     Preferences::SetString("k", platform::Base64Encode(bytes.data(), bytes.size()));
-    auto [r, out] = Read("k");
+    auto [r, out] = ReadPicture("k");
     ASSERT_EQ(r, R::Done);
     EXPECT_EQ(out, bytes);
   }
@@ -74,7 +60,7 @@ TEST_F(StoredPictureReadTest, RefusesWhatTheDecoderRefusesWherePiecesEnd) {
     SCOPED_TRACE(c.what);
     ASSERT_FALSE(platform::Base64Decode(c.text).has_value()) << "the decoder refuses it too";
     Preferences::SetString("k", c.text);
-    EXPECT_EQ(Read("k").first, R::Invalid);
+    EXPECT_EQ(ReadPicture("k").first, R::Invalid);
   }
 }
 
@@ -97,7 +83,7 @@ TEST_F(StoredPictureReadTest, TextThatIsNotBase64IsInvalidWhateverSizeTheReaderW
     SCOPED_TRACE(testing::PrintToString(text.substr(0, 12)));
     ASSERT_FALSE(platform::Base64Decode(text).has_value()) << "the decoder refuses it too";
     Preferences::SetString("k", text);
-    EXPECT_EQ(Read("k").first, R::Invalid) << "a reader that takes any size";
+    EXPECT_EQ(ReadPicture("k").first, R::Invalid) << "a reader that takes any size";
     size_t asked = 0;
     const R refusing = Preferences::ReadBase64("k", [&](size_t n) -> uint8_t* {
       asked = n;
@@ -108,11 +94,11 @@ TEST_F(StoredPictureReadTest, TextThatIsNotBase64IsInvalidWhateverSizeTheReaderW
 }
 
 TEST_F(StoredPictureReadTest, AbsentOtherTypesAndRefusedSizes) {
-  EXPECT_EQ(Read("missing").first, R::Absent);
+  EXPECT_EQ(ReadPicture("missing").first, R::Absent);
   Preferences::SetInt("number", 7);
-  EXPECT_EQ(Read("number").first, R::Absent);
+  EXPECT_EQ(ReadPicture("number").first, R::Absent);
   Preferences::SetString("empty", "");
-  EXPECT_EQ(Read("empty").first, R::Refused) << "nothing to decode into";
+  EXPECT_EQ(ReadPicture("empty").first, R::Refused) << "nothing to decode into";
   Preferences::SetString("abc", "YWJj");
   bool asked = false;
   const R r = Preferences::ReadBase64("abc", [&](size_t n) -> uint8_t* {
